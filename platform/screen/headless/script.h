@@ -1,0 +1,38 @@
+// The headless event script: one event a line, '#' starts a comment.
+//
+//   key NAME       Enter Esc Tab Backspace Space Up Down Left Right Home End
+//                  PgUp PgDn Ins Del F1..F10, or one character
+//   key CODE       a key code as a number (e.g. key 271)
+//   type TEXT      each character of TEXT (to the end of the line) as a key
+//   click X Y      move there, press and release the left button
+//   rclick X Y     the same with the right button
+//   move X Y       move the pointer
+//   press X Y      left button down there; release X Y lifts it
+//   rpress X Y     right button down there; rrelease X Y lifts it
+//   wait MS        let MS milliseconds of virtual time pass
+//   snap FILE      write the surface to a PNG file
+//
+// Events between two wait or snap lines are pending together, as keys typed
+// ahead; the next group starts when the program has taken every pending key
+// and waits for input again (for wait: once the time has passed).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace screen {
+
+struct ScriptStep {
+    enum Kind { Key, Move, Press, Release, Wait, Snap } kind = Key;
+    int key = 0;         // Key: the key code
+    int x = 0, y = 0;    // Move, Press, Release
+    int button = 0;      // Press, Release: 0 left, 1 right
+    int ms = 0;          // Wait
+    std::string file;    // Snap
+    int line = 0;        // source line, for messages
+};
+
+// Parses a script; on a bad line returns -1 with "line N: reason" in error.
+int parse_script(const std::string& text, std::vector<ScriptStep>& out, std::string& error);
+
+}  // namespace screen
