@@ -17,13 +17,16 @@
 // - With clipping on, nothing outside the viewport changes; with it off the
 //   screen edge still clips.
 // - Text: the box of a string is textwidth × textheight. Horizontal: left puts
-//   its first column at x, centre at x - w/2, right at x - w. Vertical: top
-//   puts its first row at y, centre at y - h/2, bottom at y - h + 1. Stroke
+//   its first column at x, centre at x - w/2, right its last column at x.
+//   Vertical: top puts its first row at y, centre at y - h/2, bottom its last
+//   row at y. Stroke
 //   glyphs have their capitals' top on the box's first row and their
 //   baseline on its last; descenders hang below. Vertical text reads bottom
 //   to top with the glyph tops to the left; its box is h wide and w high,
 //   and the justification acts on that rotated box along the screen axes.
-// - setbkcolor(c) makes palette entry 0 show the colour entry c shows now.
+// - setbkcolor(c) makes palette entry 0 show entry c's colour, and follow it
+//   while it changes (as entries sharing a colour register do), until entry 0
+//   is set again; setbkcolor(0) gives entry 0 its own colour back.
 #pragma once
 
 #include <array>
@@ -94,6 +97,7 @@ public:
     // Fonts used by text output; without them text draws nothing, and only
     // the 8x8 font's metrics are known.
     void set_fonts(const fonts::FontSet* fonts) { fonts_ = fonts; }
+    const fonts::FontSet* fonts() const { return fonts_; }
 
     // --- palette ---
     static Palette default_palette();
@@ -103,7 +107,8 @@ public:
     void setpalette(int entry, int ega_code);
     void setrgbpalette(int entry, int r, int g, int b);
     void setallpalette(const Palette& palette);
-    Palette getpalette() const { return palette_; }
+    // The colours the entries show now.
+    Palette getpalette() const { return shown_; }
     void setbkcolor(int colour);
     int getbkcolor() const { return bkcolor_; }
 
@@ -128,7 +133,7 @@ public:
     ViewPort getviewsettings() const { return view_; }
 
     // --- primitives ---
-    void cleardevice();    // whole screen to index 0, viewport reset
+    void cleardevice();    // whole screen to index 0, position to (0, 0)
     void clearviewport();  // viewport to index 0, position to its corner
     void putpixel(int x, int y, int colour);
     int getpixel(int x, int y) const;  // 0 outside the screen
@@ -141,9 +146,10 @@ public:
     int gety() const { return cp_.y; }
     void rectangle(int left, int top, int right, int bottom);
     void bar(int left, int top, int right, int bottom);
-    // Closed outline through the points (the last joined to the first).
+    // A polyline through the points (repeat the first point to close it).
     void drawpoly(const Point* points, int count);
-    // Interior in the fill style and colour, outline in the line style.
+    // The closed polygon: interior (pixel centres inside, even-odd) in the
+    // fill style and colour, outline in the current colour and line style.
     void fillpoly(const Point* points, int count);
     void circle(int x, int y, int radius);
 
@@ -170,26 +176,29 @@ public:
     void outtext(std::string_view text);
 
 private:
-    void plot(int x, int y, int colour);      // screen coords, clipped, copy
-    void plot_line_pixel(int x, int y);       // screen coords, write mode
-    void raw_line(int x1, int y1, int x2, int y2, bool patterned, bool xor_ok);
-    void thin_line(int x1, int y1, int x2, int y2, uint16_t pattern, bool use_mode);
-    void fill_span(int y, int x1, int x2);    // screen coords, fill style
-    bool fill_bit(int x, int y) const;
-    bool visible(int x, int y) const;
+    void update_shown();
+    bool visible(int x, int y) const;  // screen coordinates, clip rule
+    void plot(int x, int y, int colour);
+    void plot_line_pixel(int x, int y);  // honours the write mode
+    void thin_line(int x1, int y1, int x2, int y2, uint16_t pattern);
+    void styled_line(int x1, int y1, int x2, int y2);
+    void fill_span(int y, int x1, int x2);
+    void touch() { ++damage_; }
+    // text
     double stroke_scale_x() const;
     double stroke_scale_y() const;
     int char_advance(uint8_t c) const;
-    void draw_bitmap_char(int x, int y, uint8_t c);
-    void draw_stroke_char(int x, int y, uint8_t c);
-    void touch() { ++damage_; }
+    void draw_char(int pen, const Point& origin, uint8_t c);
+    void text_pixel(const Point& origin, int u, int v);
+    void text_stroke(const Point& origin, int u1, int v1, int u2, int v2);
 
     int height_;
     std::vector<uint8_t> pixels_;
     uint64_t damage_ = 0;
     const fonts::FontSet* fonts_ = nullptr;
 
-    Palette palette_{};
+    Palette palette_{};  // the entries' own colours
+    Palette shown_{};    // what they show (entry 0 may follow the background)
     int bkcolor_ = 0;
     int colour_ = 15;
     int line_style_ = SOLID_LINE;
@@ -211,7 +220,8 @@ private:
 };
 
 // The process's one screen surface (created at first use with height 480;
-// the start-up picks the height with reset_screen before drawing).
+// the start-up picks the height with reset_screen, keeping the fonts, before
+// it opens the screen backend on it).
 Raster& screen();
 void reset_screen(int height);
 
