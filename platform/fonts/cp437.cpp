@@ -46,4 +46,23 @@ int unicode_to_cp437(char32_t cp) {
     return -1;
 }
 
+bool utf8_to_cp437(const std::string& text, std::vector<int>& codes) {
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > text.size()) return false;
+        char32_t cp = len == 1 ? b : b & (0x7F >> len);
+        for (int k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c >> 6) != 2) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        const int code = unicode_to_cp437(cp);
+        if (code <= 0) return false;
+        codes.push_back(code);
+        i += len;
+    }
+    return true;
+}
+
 }  // namespace fonts

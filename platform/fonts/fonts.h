@@ -58,5 +58,8 @@ int load_fonts(FontSet& out, std::string& error);
 char32_t cp437_to_unicode(uint8_t code);
 // -1 when the code page has no such character.
 int unicode_to_cp437(char32_t cp);
+// Appends the codes of UTF-8 text; false if it is not UTF-8 or holds a
+// character the code page lacks (or U+0000).
+bool utf8_to_cp437(const std::string& text, std::vector<int>& codes);
 
 }  // namespace fonts

@@ -64,9 +64,11 @@ bool key_pending();
 int read_key();
 
 // --- waiting ---
-// Shows the surface if it changed, then waits up to ms milliseconds for
-// input (a key or a mouse event); returns at once when something is pending.
-// This is the poll of every input loop: it sleeps, it never spins.
+// Shows the surface if it changed, then waits up to ms milliseconds for new
+// input (a key or a mouse event), returning early when some arrives. This is
+// the poll of every input loop: it always sleeps, it never spins. Headless,
+// it is where the script moves on: with no key left in the buffer the next
+// group of events arrives (or a snap is written, or the run ends).
 void wait_input(int ms);
 // Shows the surface if it changed (and handles window events).
 void refresh();
@@ -90,6 +92,8 @@ int mouse_presses(int button, int& x, int& y);
 int mouse_releases(int button, int& x, int& y);
 void mouse_set_range_x(int min, int max);
 void mouse_set_range_y(int min, int max);
+// The driver's pointer after a reset: an arrow with its hot spot at 0,0.
+extern const uint16_t kArrowPointer[32];
 // masks: 16 screen-mask words, then 16 pointer-mask words, top row first,
 // most significant bit leftmost. Pixel = (surface AND screen bit) XOR
 // (pointer bit ? 15 : 0).
