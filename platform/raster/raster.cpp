@@ -136,16 +136,6 @@ void Raster::setviewport(int left, int top, int right, int bottom, bool clip) {
 
 // --- pixels ---
 
-bool Raster::visible(int x, int y) const {
-    if (view_.clip)
-        return x >= view_.left && x <= view_.right && y >= view_.top && y <= view_.bottom;
-    return x >= 0 && x < kWidth && y >= 0 && y < height_;
-}
-
-void Raster::plot(int x, int y, int colour) {
-    if (visible(x, y)) pixels_[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>(colour);
-}
-
 void Raster::plot_line_pixel(int x, int y) {
     if (!visible(x, y)) return;
     uint8_t& p = pixels_[static_cast<size_t>(y) * kWidth + x];
@@ -185,6 +175,29 @@ void Raster::thin_line(int x1, int y1, int x2, int y2, uint16_t pattern) {
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
+    // A line with both ends visible lies wholly inside the (convex) clip
+    // area: no pixel needs testing.
+    if (pattern == 0xFFFF && visible(x1, y1) && visible(x2, y2)) {
+        uint8_t* p = &pixels_[static_cast<size_t>(y1) * kWidth + x1];
+        const int step_y = sy * kWidth;
+        const auto c = static_cast<uint8_t>(colour_);
+        for (;;) {
+            *p = xor_mode_ ? static_cast<uint8_t>(*p ^ c) : c;
+            if (x1 == x2 && y1 == y2) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x1 += sx;
+                p += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y1 += sy;
+                p += step_y;
+            }
+        }
+        return;
+    }
     for (int i = 0;; ++i) {
         if (pattern & (0x8000u >> (i & 15))) plot_line_pixel(x1, y1);
         if (x1 == x2 && y1 == y2) break;
@@ -258,8 +271,9 @@ void Raster::fill_span(int y, int x1, int x2) {
         std::memset(row + x1, bits ? fill_colour_ : 0, x2 - x1 + 1);
         return;
     }
-    for (int x = x1; x <= x2; ++x)
-        row[x] = (bits & (0x80 >> (x & 7))) ? static_cast<uint8_t>(fill_colour_) : 0;
+    uint8_t cycle[8];
+    for (int i = 0; i < 8; ++i) cycle[i] = (bits & (0x80 >> i)) ? static_cast<uint8_t>(fill_colour_) : 0;
+    for (int x = x1; x <= x2; ++x) row[x] = cycle[x & 7];
 }
 
 void Raster::bar(int left, int top, int right, int bottom) {
@@ -345,28 +359,36 @@ bool Raster::getimage(int left, int top, int right, int bottom, Image& out) cons
     }
     out.width = static_cast<int>(w);
     out.height = static_cast<int>(h);
-    for (int row = 0; row < out.height; ++row)
-        for (int col = 0; col < out.width; ++col)
-            out.pixels[static_cast<size_t>(row) * out.width + col] = static_cast<uint8_t>(getpixel(left + col, top + row));
+    // Row by row, the part on the screen; the rest stays 0.
+    const int sx = left + view_.left, sy = top + view_.top;
+    const int x1 = std::max(sx, 0), x2 = std::min(sx + out.width - 1, kWidth - 1);
+    for (int row = 0; row < out.height && x1 <= x2; ++row) {
+        const int y = sy + row;
+        if (y < 0 || y >= height_) continue;
+        std::memcpy(&out.pixels[static_cast<size_t>(row) * out.width + (x1 - sx)],
+                    &pixels_[static_cast<size_t>(y) * kWidth + x1], x2 - x1 + 1);
+    }
     return true;
 }
 
 void Raster::putimage(int x, int y, const Image& image, int op) {
-    if (image.pixels.size() < static_cast<size_t>(image.width) * image.height) return;
-    for (int row = 0; row < image.height; ++row) {
-        const int sy = y + row + view_.top;
-        for (int col = 0; col < image.width; ++col) {
-            const int sx = x + col + view_.left;
-            if (!visible(sx, sy)) continue;
-            uint8_t& p = pixels_[static_cast<size_t>(sy) * kWidth + sx];
-            const uint8_t s = image.pixels[static_cast<size_t>(row) * image.width + col];
-            switch (op) {
-                case XOR_PUT: p ^= s; break;
-                case OR_PUT: p |= s; break;
-                case AND_PUT: p &= s; break;
-                case NOT_PUT: p = static_cast<uint8_t>(~s & 15); break;
-                default: p = s; break;
-            }
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<size_t>(image.width) * image.height)
+        return;
+    const int sx = x + view_.left, sy = y + view_.top;
+    const ViewPort area = view_.clip ? view_ : ViewPort{0, 0, kWidth - 1, height_ - 1, false};
+    const int x1 = std::max(sx, area.left), x2 = std::min(sx + image.width - 1, area.right);
+    const int y1 = std::max(sy, area.top), y2 = std::min(sy + image.height - 1, area.bottom);
+    for (int py = y1; py <= y2 && x1 <= x2; ++py) {
+        uint8_t* dst = &pixels_[static_cast<size_t>(py) * kWidth + x1];
+        const uint8_t* src = &image.pixels[static_cast<size_t>(py - sy) * image.width + (x1 - sx)];
+        const int n = x2 - x1 + 1;
+        switch (op) {
+            case XOR_PUT: for (int i = 0; i < n; ++i) dst[i] ^= src[i]; break;
+            case OR_PUT: for (int i = 0; i < n; ++i) dst[i] |= src[i]; break;
+            case AND_PUT: for (int i = 0; i < n; ++i) dst[i] &= src[i]; break;
+            case NOT_PUT: for (int i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(~src[i] & 15); break;
+            default: std::memcpy(dst, src, n); break;
         }
     }
     touch();

@@ -177,8 +177,14 @@ public:
 
 private:
     void update_shown();
-    bool visible(int x, int y) const;  // screen coordinates, clip rule
-    void plot(int x, int y, int colour);
+    // Screen coordinates, by the clip rule.
+    bool visible(int x, int y) const {
+        if (view_.clip) return x >= view_.left && x <= view_.right && y >= view_.top && y <= view_.bottom;
+        return x >= 0 && x < kWidth && y >= 0 && y < height_;
+    }
+    void plot(int x, int y, int colour) {
+        if (visible(x, y)) pixels_[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>(colour);
+    }
     void plot_line_pixel(int x, int y);  // honours the write mode
     void thin_line(int x1, int y1, int x2, int y2, uint16_t pattern);
     void styled_line(int x1, int y1, int x2, int y2);

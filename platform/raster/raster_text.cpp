@@ -8,7 +8,7 @@
 namespace gfx {
 namespace {
 
-int round_px(double v) { return static_cast<int>(std::lround(v)); }
+int round_px(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 const fonts::StrokeFont* stroke_font(const fonts::FontSet* set, int font) {
     if (!set || font == DEFAULT_FONT) return nullptr;
@@ -93,6 +93,16 @@ void Raster::draw_char(int pen, const Point& origin, uint8_t c) {
     if (font_ == DEFAULT_FONT) {
         const int n = bitmap_size(charsize_);
         const auto& rows = fonts_->bitmap.glyphs[c];
+        const int x0 = origin.x + pen, y0 = origin.y;
+        if (n == 1 && direction_ == HORIZ_DIR && visible(x0, y0) && visible(x0 + 7, y0 + 7)) {
+            // The usual case, a whole glyph on the screen: write its rows.
+            for (int r = 0; r < 8; ++r) {
+                uint8_t* p = &pixels_[static_cast<size_t>(y0 + r) * kWidth + x0];
+                for (int col = 0; col < 8; ++col)
+                    if (rows[r] & (0x80 >> col)) p[col] = static_cast<uint8_t>(colour_);
+            }
+            return;
+        }
         for (int r = 0; r < 8; ++r)
             for (int col = 0; col < 8; ++col)
                 if (rows[r] & (0x80 >> col))

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "clock/clock.h"
 #include "fonts/fonts.h"
 #include "raster/raster.h"
 #include "screen/input_state.h"
@@ -41,19 +42,31 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // Asking the display for events costs some 50 us; input loops poll a
+    // thousand times a second, so the display is asked at most every
+    // kPumpMs (a delay nobody notices) and short waits are plain sleeps.
+    static constexpr Uint64 kPumpMs = 8;
+
     void pump() override {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        const Uint64 now = SDL_GetTicks64();
+        if (now - last_pump_ >= kPumpMs) {
+            SDL_PumpEvents();
+            last_pump_ = now;
+        }
+        drain();
     }
 
     void wait(int ms, bool) override {
         pump();
         present();
         SDL_Event e;
-        if (ms > 0 && SDL_WaitEventTimeout(&e, ms)) {
-            handle(e);
-            pump();
+        if (ms >= static_cast<int>(kPumpMs)) {
+            if (SDL_WaitEventTimeout(&e, ms)) handle(e);
+            last_pump_ = SDL_GetTicks64();
+        } else {
+            clk::sleep_ms(ms);
         }
+        pump();
         present();
     }
 
@@ -91,6 +104,12 @@ public:
     }
 
 private:
+    // Takes the queued events without asking the display for more.
+    void drain() {
+        SDL_Event e;
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+    }
+
     void handle(const SDL_Event& e) {
         MouseState& mouse = input().mouse;
         switch (e.type) {
@@ -133,6 +152,7 @@ private:
     Shown shown_;
     bool exposed_ = true;
     bool quit_ = false;
+    Uint64 last_pump_ = 0;
 };
 
 // The largest whole factor at which the surface fits the usable display,
