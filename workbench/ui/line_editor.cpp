@@ -200,7 +200,12 @@ int zeilen_eing_util(int x, int y, char* buffer, int length, eing_filter filter)
             }
             if (code == key::left_button) {
                 // A click on the field confirms it; anywhere else it is ignored.
-                if (!f.inside(mx, my) || !mouse_release(f.on_screen())) continue;
+                if (!f.inside(mx, my)) {
+                    // Held down, the button would be reported at every poll.
+                    wait_button_up();
+                    continue;
+                }
+                if (!mouse_release(f.on_screen())) continue;
                 code = key::enter;
             }
             if (code == key::enter) {

@@ -111,20 +111,25 @@ int mouse_taste(int* x, int* y)
     return code;
 }
 
+namespace {
+
+// The button part of mouse_taste_nostop: a counted press first, then a
+// button held down now; 0 when neither.
+int button_nostop(int* x, int* y)
+{
+    if (mpressxy(screen::LEFT_BUTTON, x, y)) return 21;
+    if (mpressxy(screen::RIGHT_BUTTON, x, y)) return 22;
+    const int down = mpos(x, y);
+    if (down == 1) return 21;
+    if (down == 2) return 22;
+    return 0;
+}
+
+}  // namespace
+
 int mouse_taste_nostop(int* x, int* y)
 {
-    int code = 0;
-    if (MouseFlg) {
-        if (mpressxy(screen::LEFT_BUTTON, x, y)) {
-            code = 21;
-        } else if (mpressxy(screen::RIGHT_BUTTON, x, y)) {
-            code = 22;
-        } else {
-            const int down = mpos(x, y);
-            if (down == 1) code = 21;
-            else if (down == 2) code = 22;
-        }
-    }
+    int code = MouseFlg ? button_nostop(x, y) : 0;
     if (screen::key_pending()) code = zeichen();
     return code;
 }
@@ -135,7 +140,8 @@ int mouse_release(const graph_rect& r)
     mshow();
     bool held = false, inside = false, shape_check = false;
     int x = 0, y = 0;
-    while (mouse_taste_nostop(&x, &y) == 21) {
+    // A key ends the wait at once but stays pending for the caller.
+    while (!screen::key_pending() && button_nostop(&x, &y) == 21) {
         held = true;
         inside = strictly_inside(r, x, y);
         if (inside != shape_check) {

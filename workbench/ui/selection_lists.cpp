@@ -135,7 +135,8 @@ int graph_select_flg(int x, int y, const char* const* texts, int count, bool hot
             j = next;
             mshow();
         }
-        if (!done && code == 0) screen::wait_input(1);
+        // A held button is reported at every poll, so every poll waits.
+        if (!done) screen::wait_input(1);
     }
     mhide();
     setwritemode(COPY_PUT);
