@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "colours.h"
 #include "key_codes.h"
@@ -27,8 +28,8 @@ bool text_vcentred()
     Image corner;
     if (!getimage(0, 0, 7, 15, corner)) return false;
     const int colour = getcolor();
-    setfillstyle(SOLID_FILL, 0);
-    bar(0, 0, 7, 15);
+    const Image blank{corner.width, corner.height, std::vector<uint8_t>(corner.pixels.size(), 0)};
+    putimage(0, 0, blank, COPY_PUT);
     setcolor(15);
     outtextxy(0, 8, "\xDB");
     int top = 0;

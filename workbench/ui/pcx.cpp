@@ -1,5 +1,8 @@
 #include "pcx.h"
 
+#include <cstdlib>
+#include <new>
+
 #include "raster/raster.h"
 
 namespace {
@@ -69,7 +72,11 @@ int ShowPCX([[maybe_unused]] int driver, int x, int y, const uint8_t* pcx, size_
 {
     pcx_info info;
     std::vector<uint8_t> pixels;
-    if (!pcx_decode(pcx, size, &info, &pixels)) return 0;
+    try {
+        if (!pcx_decode(pcx, size, &info, &pixels)) return 0;
+    } catch (const std::bad_alloc&) {
+        std::exit(255);  // as when a pop-up cannot save the screen
+    }
     gfx::Raster& s = gfx::screen();
     // Planes go to whole bytes of the screen, as on a planar display.
     const int left = x & ~7;
