@@ -24,6 +24,14 @@ void box(gfx::Raster& r, int l, int t, int rt, int b, int fill, int frame)
     r.rectangle(l, t, rt, b);
 }
 
+// A trapezoid from a to a + 3 * step / 2 between the rows bottom and top.
+void trapezoid(gfx::Raster& r, int a, int step, int top, int bottom, int colour)
+{
+    const gfx::Point pts[4] = {{a, bottom}, {a + step / 2, top}, {a + step, top}, {a + step + step / 2, bottom}};
+    r.setcolor(colour);
+    for (int i = 0; i < 3; ++i) r.line(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
+}
+
 // A membership-function chart: three trapezoids over an axis.
 void chart(gfx::Raster& r, int l, int t, int w, int h, int step)
 {
@@ -33,12 +41,7 @@ void chart(gfx::Raster& r, int l, int t, int w, int h, int step)
     r.line(x0, y0, x0, t);
     for (int i = 0; i <= 6; ++i) r.line(x0 + i * w / 6, y0, x0 + i * w / 6, y0 + 2);
     const int colours[3] = {sky, yellow, salmon};
-    for (int k = 0; k < 3; ++k) {
-        const int a = x0 + k * step;
-        const gfx::Point pts[4] = {{a, y0}, {a + step / 2, t + 4}, {a + step, t + 4}, {a + step + step / 2, y0}};
-        r.setcolor(colours[k]);
-        for (int i = 0; i < 3; ++i) r.line(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
-    }
+    for (int k = 0; k < 3; ++k) trapezoid(r, x0 + k * step, step, t + 4, y0, colours[k]);
 }
 
 void draw_title(gfx::Raster& r)
@@ -111,12 +114,7 @@ void draw_logo(gfx::Raster& r)
     box(r, 1, 1, 142, 70, black, white);
     // Three overlapping fuzzy sets.
     const int colours[3] = {sky, yellow, salmon};
-    for (int k = 0; k < 3; ++k) {
-        const int a = 16 + k * 30;
-        const gfx::Point pts[4] = {{a, 34}, {a + 18, 8}, {a + 36, 8}, {a + 54, 34}};
-        r.setcolor(colours[k]);
-        for (int i = 0; i < 3; ++i) r.line(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
-    }
+    for (int k = 0; k < 3; ++k) trapezoid(r, 16 + k * 30, 36, 8, 34, colours[k]);
     r.setcolor(white);
     r.line(10, 35, 133, 35);
     r.settextstyle(gfx::TRIPLEX_FONT, gfx::HORIZ_DIR, gfx::USER_CHAR_SIZE);

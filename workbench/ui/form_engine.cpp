@@ -47,6 +47,13 @@ char hot_key_of(const menue_item* item)
     }
 }
 
+template <typename Field>
+bool hit_field(const menue_item* item, int px, int py)
+{
+    auto* f = static_cast<const Field*>(item);
+    return in_field_box(f->x, f->y, f->width, px, py);
+}
+
 // The item a click at (px, py) in form coordinates stands for, as its hot key.
 int click_target(menue_item* const* items, int count, int px, int py, int code)
 {
@@ -54,26 +61,10 @@ int click_target(menue_item* const* items, int count, int px, int py, int code)
         const menue_item* item = items[i];
         bool hit = false;
         switch (item->kind) {
-        case 'F': {
-            auto* f = static_cast<const menue_float*>(item);
-            hit = in_field_box(f->x, f->y, f->width, px, py);
-            break;
-        }
-        case 'I': {
-            auto* f = static_cast<const menue_int*>(item);
-            hit = in_field_box(f->x, f->y, f->width, px, py);
-            break;
-        }
-        case 'S': {
-            auto* f = static_cast<const menue_string*>(item);
-            hit = in_field_box(f->x, f->y, f->width, px, py);
-            break;
-        }
-        case 'M': {
-            auto* f = static_cast<const menue_choice*>(item);
-            hit = in_field_box(f->x, f->y, f->width, px, py);
-            break;
-        }
+        case 'F': hit = hit_field<menue_float>(item, px, py); break;
+        case 'I': hit = hit_field<menue_int>(item, px, py); break;
+        case 'S': hit = hit_field<menue_string>(item, px, py); break;
+        case 'M': hit = hit_field<menue_choice>(item, px, py); break;
         case 'T': {
             auto* b = static_cast<const menue_button*>(item);
             hit = px > b->x1 && px < b->x2 && py > b->y1 && py < b->y2;

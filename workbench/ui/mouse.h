@@ -12,7 +12,7 @@ extern int16_t MouseFlg;
 extern int16_t MouseShow;
 
 // Pointer shapes: 16 screen-mask words, then 16 pointer-mask words.
-extern const uint16_t mg_standard[32];
+extern const uint16_t (&mg_standard)[32];
 extern const uint16_t mg_check_mark[32];
 
 // Waits for a key; extended keys give 256 + scan code.
