@@ -1,5 +1,6 @@
 #include "pcx.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -31,39 +32,62 @@ bool pcx_header(const uint8_t* data, size_t size, pcx_info* info)
     return true;
 }
 
+namespace {
+
+// Decodes one row after the other; a run may carry over from one plane line
+// into the next.
+class row_reader {
+public:
+    row_reader(const uint8_t* data, size_t size, const pcx_info& info)
+        : in_(data + header_size), stop_(data + size), info_(info) {}
+
+    // Ors the row's planes into line (bytes_per_line * 8 pixels, cleared by
+    // the caller); false once the data has run out.
+    bool next(uint8_t* line)
+    {
+        for (int plane = 0; plane < info_.planes; ++plane) {
+            for (int col = 0; col < info_.bytes_per_line;) {
+                if (run_ == 0 && !refill()) return false;
+                if (run_ == 0) continue;  // an empty run carries no pixels
+                --run_;
+                for (int bit = 0; bit < 8; ++bit)
+                    if (value_ & (0x80 >> bit)) line[col * 8 + bit] |= static_cast<uint8_t>(1 << plane);
+                ++col;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool refill()
+    {
+        if (in_ >= stop_) return false;
+        value_ = *in_++;
+        run_ = 1;
+        if ((value_ & 0xC0) == 0xC0) {
+            run_ = value_ & 0x3F;
+            if (in_ >= stop_) return false;
+            value_ = *in_++;
+        }
+        return true;
+    }
+
+    const uint8_t* in_;
+    const uint8_t* const stop_;
+    const pcx_info& info_;
+    int run_ = 0;
+    uint8_t value_ = 0;
+};
+
+}  // namespace
+
 bool pcx_decode(const uint8_t* data, size_t size, pcx_info* info, std::vector<uint8_t>* pixels)
 {
     if (!pcx_header(data, size, info)) return false;
-    const int stride = info->bytes_per_line * 8;
-    pixels->assign(static_cast<size_t>(stride) * info->height, 0);
-    const uint8_t* in = data + header_size;
-    const uint8_t* const stop = data + size;
-    // A run may carry over from one plane line into the next.
-    int run = 0;
-    uint8_t value = 0;
-    for (int row = 0; row < info->height; ++row) {
-        uint8_t* line = pixels->data() + static_cast<size_t>(row) * stride;
-        for (int plane = 0; plane < info->planes; ++plane) {
-            for (int col = 0; col < info->bytes_per_line; ++col) {
-                if (run == 0) {
-                    if (in >= stop) return true;
-                    value = *in++;
-                    run = 1;
-                    if ((value & 0xC0) == 0xC0) {
-                        run = value & 0x3F;
-                        if (in >= stop) return true;
-                        value = *in++;
-                        if (run == 0) {  // an empty run carries no pixels
-                            --col;
-                            continue;
-                        }
-                    }
-                }
-                --run;
-                for (int bit = 0; bit < 8; ++bit)
-                    if (value & (0x80 >> bit)) line[col * 8 + bit] |= static_cast<uint8_t>(1 << plane);
-            }
-        }
+    const size_t stride = static_cast<size_t>(info->bytes_per_line) * 8;
+    pixels->assign(stride * info->height, 0);
+    row_reader rows(data, size, *info);
+    for (int row = 0; row < info->height && rows.next(pixels->data() + row * stride); ++row) {
     }
     return true;
 }
@@ -71,26 +95,31 @@ bool pcx_decode(const uint8_t* data, size_t size, pcx_info* info, std::vector<ui
 int ShowPCX([[maybe_unused]] int driver, int x, int y, const uint8_t* pcx, size_t size)
 {
     pcx_info info;
-    std::vector<uint8_t> pixels;
+    if (!pcx_header(pcx, size, &info)) return 0;
+    gfx::Raster& s = gfx::screen();
+    const int stride = info.bytes_per_line * 8;
+    std::vector<uint8_t> line;
     try {
-        if (!pcx_decode(pcx, size, &info, &pixels)) return 0;
+        line.resize(stride);
     } catch (const std::bad_alloc&) {
         std::exit(255);  // as when a pop-up cannot save the screen
     }
-    gfx::Raster& s = gfx::screen();
     // Planes go to whole bytes of the screen, as on a planar display.
     const int left = x & ~7;
-    const int stride = info.bytes_per_line * 8;
     const int keep = 0x0F & ~((1 << info.planes) - 1);
     const int rows = info.height < s.height() - y ? info.height : s.height() - y;
+    row_reader reader(pcx, size, info);
     for (int row = 0; row < rows; ++row) {
-        const uint8_t* line = pixels.data() + static_cast<size_t>(row) * stride;
+        std::fill(line.begin(), line.end(), 0);
+        const bool complete = reader.next(line.data());
+        const int py = y + row;
         for (int col = 0; col < stride && left + col < s.width(); ++col) {
-            const int px = left + col, py = y + row;
+            const int px = left + col;
             if (px < 0 || py < 0) continue;
             const int old = keep ? s.getpixel(px, py) & keep : 0;
             s.putpixel(px, py, old | line[col]);
         }
+        if (!complete) break;
     }
     return info.planes;
 }

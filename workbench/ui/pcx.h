@@ -16,7 +16,8 @@ struct pcx_info {
 // of 1 bit per pixel in 1..4 planes that this decoder can draw.
 bool pcx_header(const uint8_t* data, size_t size, pcx_info* info);
 
-// Decodes all rows into palette indexes, row by row, each row
+// Decodes all rows into palette indexes, row by row (the whole picture at
+// once, for tools and checks; ShowPCX needs one row at a time), each row
 // bytes_per_line * 8 pixels wide (as the planes are stored); plane p gives
 // bit p. Rows missing from a cut-off file are left 0. False on a bad header.
 bool pcx_decode(const uint8_t* data, size_t size, pcx_info* info, std::vector<uint8_t>* pixels);
