@@ -134,12 +134,12 @@ int mouse_release(const graph_rect& r)
 {
     if (!MouseFlg) return 1;
     mshow();
-    bool held = false, inside = false, shape_check = false;
+    bool held = false, shape_check = false;
     int x = 0, y = 0;
     // A key ends the wait at once but stays pending for the caller.
     while (!screen::key_pending() && button_nostop(&x, &y) == 21) {
         held = true;
-        inside = strictly_inside(r, x, y);
+        const bool inside = strictly_inside(r, x, y);
         if (inside != shape_check) {
             mgshape(inside ? 3 : 0, inside ? 9 : 0, inside ? mg_check_mark : mg_standard);
             shape_check = inside;
