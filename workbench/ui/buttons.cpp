@@ -4,6 +4,7 @@
 #include <string>
 
 #include "colours.h"
+#include "fill_area.h"
 #include "raster/bgi.h"
 
 namespace {
@@ -26,8 +27,7 @@ void click_knopf_allg(const graph_rect& r, bool pressed, bool enabled, const cha
         marks[underline] = '_';
     }
 
-    setfillstyle(SOLID_FILL, pressed ? pressed_face : LightGray);
-    bar(x1, y1, x2, y2);
+    clear_ber(x1, y1, x2, y2, pressed ? pressed_face : LightGray);
     setcolor(frame);
     rectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
     if (GrMonoChrom) {

@@ -8,6 +8,7 @@
 #include "buttons.h"
 #include "clock/clock.h"
 #include "colours.h"
+#include "fill_area.h"
 #include "key_codes.h"
 #include "line_editor.h"
 #include "mouse.h"
@@ -133,8 +134,7 @@ void refresh_text(menue_item* item)
     auto* a = static_cast<menue_refresh*>(item);
     if (a->flag == nullptr || *a->flag == 0) return;
     *a->flag = 0;
-    bgi::setfillstyle(bgi::SOLID_FILL, GrMenueBack);
-    bgi::bar(a->x, a->y, a->x + a->width * cell, a->y + 8);
+    clear_ber(a->x, a->y, a->x + a->width * cell, a->y + 8, GrMenueBack);
     bgi::setcolor(GrMenueMark);
     bgi::outtextxy(a->x, a->y, a->text);
 }
@@ -228,8 +228,7 @@ int act(menue_item* item, const form& f, int code, bool* redraw_all)
 void graph_menue_txt(int x, int y, int width, const char* text)
 {
     using namespace bgi;
-    setfillstyle(SOLID_FILL, GrMenueBack);
-    bar(x, y, x + width * cell, y + 8);
+    clear_ber(x, y, x + width * cell, y + 8, GrMenueBack);
     setcolor(GrMenueMark);
     outtextxy(x, y, std::string(text).substr(0, width > 0 ? width : 0));
     setcolor(LightGray);
@@ -247,8 +246,7 @@ int graph_menue(int x1, int y1, int x2, int y2, menue_item* const* items, int co
     mhide();
     saved_area saved;
     saved.save(x1, y1, x2, y2);
-    setfillstyle(SOLID_FILL, GrMenueBack);
-    bar(x1, y1, x2, y2);
+    clear_ber(x1, y1, x2, y2, GrMenueBack);
     setcolor(GrMenueRand);
     rectangle(x1 + 2, y1 + 2, x2 - 2, y2 - 2);
 

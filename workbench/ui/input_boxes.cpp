@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "colours.h"
+#include "fill_area.h"
 #include "line_editor.h"
 #include "mouse.h"
 #include "raster/bgi.h"
@@ -38,8 +39,7 @@ int graph_eing_util(int x, int y, const char* prompt, char* buffer, int length, 
     mhide();
     saved_area saved;
     saved.save(x, y, x + width, y + height);
-    setfillstyle(SOLID_FILL, GrEingBack);
-    bar(x, y, x + width, y + height);
+    clear_ber(x, y, x + width, y + height, GrEingBack);
     setcolor(GrEingRand);
     rectangle(x + 1, y + 1, x + width - 1, y + height - 1);
     setcolor(GrEingText);

@@ -1,11 +1,11 @@
 #include "line_editor.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "colours.h"
+#include "fill_area.h"
 #include "key_codes.h"
 #include "mouse.h"
 #include "raster/bgi.h"
@@ -66,8 +66,7 @@ struct field {
 
     void clear() const
     {
-        bgi::setfillstyle(bgi::SOLID_FILL, GrEingBack);
-        bgi::bar(bx1, by1, bx2, by2);
+        clear_ber(bx1, by1, bx2, by2, GrEingBack);
     }
 
     void cursor(int pos, int colour) const

@@ -4,6 +4,7 @@
 
 #include "buttons.h"
 #include "colours.h"
+#include "fill_area.h"
 #include "key_codes.h"
 #include "mouse.h"
 #include "raster/bgi.h"
@@ -65,8 +66,7 @@ void graph_util(int* x, int* y, int* width, int* height, const char* text, saved
 
     mhide();
     saved->save(*x, *y, *x + *width, *y + *height);
-    setfillstyle(SOLID_FILL, GrUtilBack);
-    bar(*x, *y, *x + *width, *y + *height);
+    clear_ber(*x, *y, *x + *width, *y + *height, GrUtilBack);
     setcolor(GrUtilRand);
     rectangle(*x + 1, *y + 1, *x + *width - 1, *y + *height - 1);
     setcolor(GrUtilText);

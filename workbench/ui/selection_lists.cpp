@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "colours.h"
+#include "fill_area.h"
 #include "key_codes.h"
 #include "mouse.h"
 #include "raster/bgi.h"
@@ -42,8 +43,7 @@ struct list_box {
 void draw_list(const list_box& box, const char* const* texts, bool hot_keys)
 {
     using namespace bgi;
-    setfillstyle(SOLID_FILL, GrSelcBack);
-    bar(box.x, box.y, box.x + box.width, box.y + box.height);
+    clear_ber(box.x, box.y, box.x + box.width, box.y + box.height, GrSelcBack);
     setcolor(GrSelcRand);
     rectangle(box.x + 1, box.y + 1, box.x + box.width - 1, box.y + box.height - 1);
     setcolor(GrSelcText);
