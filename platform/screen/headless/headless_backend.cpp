@@ -21,9 +21,20 @@ public:
     HeadlessBackend(gfx::Raster& surface, std::vector<ScriptStep> steps)
         : surface_(surface), steps_(std::move(steps)) {}
 
-    void pump() override { advance(false); }
+    // A loop that polls without ever waiting would stop virtual time; as on
+    // a real machine, time passes anyway: every kBusyPolls polls count as a
+    // 1 ms wait.
+    static constexpr int kBusyPolls = 1000;
+
+    void pump() override {
+        if (++busy_polls_ >= kBusyPolls)
+            wait(1, input().keys.empty());
+        else
+            advance(false);
+    }
 
     void wait(int ms, bool idle) override {
+        busy_polls_ = 0;
         if (idle && advance(true)) return;
         int64_t step = std::max(ms, 1);
         if (waiting_) step = std::clamp<int64_t>(wait_until_ - clk::now_ms(), 1, step);  // wake at the deadline
@@ -100,6 +111,7 @@ private:
     size_t next_ = 0;
     bool waiting_ = false;
     int64_t wait_until_ = 0;
+    int busy_polls_ = 0;
 };
 
 }  // namespace

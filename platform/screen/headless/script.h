@@ -21,6 +21,8 @@
 // ahead; the next group starts when the program has taken every pending key
 // and waits for input again (for wait: once the time has passed). A click is
 // seen through the press and release counters: the button is up again.
+// Virtual time passes while the program waits or sleeps (and 1 ms for every
+// 1000 polls of a loop that never waits, so it cannot stop the clock).
 // When the script is used up and the program waits for input, the run ends
 // with the message "headless: script used up" and kScriptEndStatus.
 #pragma once

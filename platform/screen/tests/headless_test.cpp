@@ -66,6 +66,14 @@ TEST_F(Headless, VirtualTimeCostsNothing) {
     EXPECT_EQ(clk::now_ms(), 6000);
 }
 
+TEST_F(Headless, PollingWithoutWaitingStillLetsTimePass) {
+    open("wait 50\nkey Enter\n");
+    int polls = 0;
+    while (!screen::key_pending()) ++polls;
+    EXPECT_GE(clk::now_ms(), 50);
+    EXPECT_GT(polls, 1000);
+}
+
 TEST_F(Headless, ClicksShowInTheCountersAndDragsHoldTheButton) {
     open("click 52 20\nwait 10\npress 60 25\nwait 100\nmove 70 30\nwait 100\nrelease 80 35\n");
     screen::mouse_set_range_x(0, 639);
