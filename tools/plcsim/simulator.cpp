@@ -82,6 +82,12 @@ void Simulator::report(const std::string& text, bool loud)
         log_ << text << std::endl;
 }
 
+std::vector<double> Simulator::turnarounds()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return turnarounds_;
+}
+
 void Simulator::run(int fd, int stop_fd)
 {
     const auto t0 = Clock::now();
@@ -93,6 +99,8 @@ void Simulator::run(int fd, int stop_fd)
     double line_free = 0;      // when our side of the line can take the next character
     double arrived_free = 0;   // when the link's next character can have arrived
     double next_inputs = 0;
+    double last_out = -1;      // when our last answer went out, while we wait
+    double last_in = 0;
     for (;;) {
         double now = ms_since(t0);
         // Send what is due.
@@ -101,6 +109,8 @@ void Simulator::run(int fd, int stop_fd)
             pending.pop_front();
             if (serial_write(fd, &c, 1, 1000) == 0)
                 ++chars_out_;
+            if (pending.empty())
+                last_out = ms_since(t0);
         }
         if (options_.inputs_enabled && memory_->running() && now >= next_inputs) {
             std::lock_guard<std::mutex> g(lock_);
@@ -123,6 +133,12 @@ void Simulator::run(int fd, int stop_fd)
         chars_in_ += got;
         now = ms_since(t0);
         std::lock_guard<std::mutex> g(lock_);
+        if (last_out >= 0)
+            turnarounds_.push_back(now - last_out);
+        else if (now - last_in > 150 && !protocol_->idle())
+            ++long_pauses_;
+        last_out = -1;
+        last_in = now;
         for (std::size_t i = 0; i < got; ++i) {
             // On a real line a character has not arrived before the one before it.
             double at = now;

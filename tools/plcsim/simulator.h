@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class Simulator {
 public:
@@ -32,6 +33,10 @@ public:
     std::uint64_t chars_in() const { return chars_in_; }
     std::uint64_t chars_out() const { return chars_out_; }
     unsigned violations() const { return violations_; }
+    // Milliseconds from our last character to the link's next one, per
+    // exchange, and how often the link paused for longer than 150 ms.
+    std::vector<double> turnarounds();
+    unsigned long_pauses() const { return long_pauses_; }
     // Guards memory against the loop while a test looks at it.
     std::mutex& lock() { return lock_; }
 
@@ -46,5 +51,6 @@ private:
     std::ofstream log_;
     std::mutex lock_;
     std::atomic<std::uint64_t> chars_in_{0}, chars_out_{0};
-    std::atomic<unsigned> violations_{0};
+    std::atomic<unsigned> violations_{0}, long_pauses_{0};
+    std::vector<double> turnarounds_;
 };
