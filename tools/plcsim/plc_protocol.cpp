@@ -136,10 +136,12 @@ Answer PlcProtocol::receive(std::uint8_t c, double now_ms)
     case Phase::abandoned: break;
     }
 
-    if (phase_ != Phase::idle && phase_ != Phase::abandoned) {
+    // Every answer ends where the link must send next, so a character added
+    // to it is one the link finds waiting when it wants to send.
+    if (!out.bytes.empty()) {
         if (Fault* f = due(Fault::junk)) {
             f->spent = true;
-            out.bytes = {junk_char};
+            out.bytes.push_back(junk_char);
             if (on_note_)
                 on_note_("fault: unexpected character after character " + std::to_string(index_));
             abandon();
