@@ -97,7 +97,7 @@ void Simulator::run(int fd, int stop_fd)
     };
     std::deque<Out> pending;
     double line_free = 0;      // when our side of the line can take the next character
-    double arrived_free = 0;   // when the link's next character can have arrived
+    double arrived_free = 0;   // when the link's last character had fully arrived
     double next_inputs = 0;
     double last_out = -1;      // when our last answer went out, while we wait
     double last_in = 0;
@@ -140,22 +140,24 @@ void Simulator::run(int fd, int stop_fd)
         last_out = -1;
         last_in = now;
         for (std::size_t i = 0; i < got; ++i) {
-            // On a real line a character has not arrived before the one before it.
+            // On a real line a character has fully arrived one character time
+            // after it was sent, and not before the one before it.
             double at = now;
             if (options_.line_rate) {
-                at = std::max(now, arrived_free + char_ms);
+                at = std::max(now, arrived_free) + char_ms;
                 arrived_free = at;
             }
             const Answer a = protocol_->receive(buf[i], at);
             double send_at = at + a.delay_ms;
             for (std::uint8_t c : a.bytes) {
+                double arrives = send_at;
                 if (options_.line_rate) {
                     send_at = std::max(send_at, line_free);
                     line_free = send_at + char_ms;
-                    // Our character occupies the line as long as the link's do.
-                    arrived_free = std::max(arrived_free, line_free);
+                    // The link sees it once its last stop bit is through.
+                    arrives = line_free;
                 }
-                pending.push_back({send_at, c});
+                pending.push_back({arrives, c});
             }
         }
     }
