@@ -185,6 +185,7 @@ public:
     void next_list_chunk();
 
     void setup_common(std::uint8_t fc);
+    void setup_block_write(std::uint8_t fc);
     void copy_list_chunk();
 
     // ---- addresses (addresses.cpp) ----

@@ -220,18 +220,24 @@ void Driver::setup_bstread()
     next_now();
 }
 
-void Driver::setup_bstwrite()
+// The block's length in words goes where a start address would.
+void Driver::setup_block_write(std::uint8_t fc)
 {
-    setup_common(0x05);
+    setup_common(fc);
     io_ptr = req_copy.buffer;
     io_count = static_cast<std::uint16_t>(req_copy.length * 2);
     start_addr = req_copy.length;
     next_now();
 }
 
+void Driver::setup_bstwrite()
+{
+    setup_block_write(0x05);
+}
+
 void Driver::setup_bstovwrite()
 {
-    setup_bstwrite();
+    setup_block_write(0x08);
 }
 
 void Driver::setup_bstdelete()

@@ -50,7 +50,9 @@ Outcome run_request(const std::vector<std::string>& r)
     Outcome out;
     const std::string& call = r[0];
     std::vector<std::uint8_t> buf(512 + guard_size, guard_byte);
-    auto arg = [&](std::size_t i) { return i < r.size() ? number(r[i]) : 0; };
+    auto arg = [&](std::size_t i) {
+        return i < r.size() && r[i].find('=') == std::string::npos ? number(r[i]) : 0;
+    };
     const auto block = static_cast<std::uint8_t>(arg(1));
     const auto first = static_cast<std::uint16_t>(arg(2));
     std::size_t used = 0;
@@ -90,7 +92,9 @@ Outcome run_request(const std::vector<std::string>& r)
         par_block.status_ptr = par_block_status_ptr;
         par_block.function = static_cast<std::uint8_t>(arg(1));
         par_block.area = 0;
-        par_block.buffer = buf.data();
+        // A variable list stays where INIT_STEU was told it is.
+        static std::uint8_t list_area[512];
+        par_block.buffer = par_block.function == 21 ? list_area : buf.data();
         for (std::size_t i = 2; i < r.size(); ++i) {
             const auto eq = r[i].find('=');
             const std::string k = r[i].substr(0, eq), v = r[i].substr(eq + 1);
@@ -106,14 +110,16 @@ Outcome run_request(const std::vector<std::string>& r)
                 par_block.length = static_cast<std::uint16_t>(number(v));
             else if (k == "data") {
                 const auto d = hex(v);
-                std::copy(d.begin(), d.end(), buf.begin());
+                std::copy(d.begin(), d.end(), par_block.buffer);
             }
         }
-        used = par_block.length;
+        // Where length counts the bytes the driver may store.
+        const int f = par_block.function;
+        used = (f == 5 || f == 6 || f == 7 || f == 9 || f == 13) && par_block.area == 0 ? par_block.length : 0;
         call_driver();
         out.status = wait_for_driver();
         out.length = par_block.length;
-        out.data.assign(buf.begin(), buf.begin() + std::min<std::size_t>(par_block.length, 512));
+        out.data.assign(buf.begin(), buf.begin() + 512);
     } else {
         ADD_FAILURE() << "unknown call " << call;
     }
