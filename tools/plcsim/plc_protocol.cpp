@@ -215,21 +215,28 @@ void PlcProtocol::take_function(std::uint8_t c, Answer& out)
     phase_ = Phase::params;
 }
 
-void PlcProtocol::take_param(std::uint8_t c, Answer& out)
+PlcProtocol::Dle PlcProtocol::undouble(std::uint8_t c)
 {
     if (dle_) {
         dle_ = false;
-        if (c == EOT || c == ETX) {
-            finish_params(c, out);
-            return;
-        }
-        if (c != DLE) {
-            violation("DLE, EOT or ETX after a DLE", c);
-            return;
-        }
-    } else if (c == DLE) {
+        if (c == DLE)
+            return Dle::data;
+        return c == EOT || c == ETX ? Dle::end : Dle::bad;
+    }
+    if (c == DLE) {
         dle_ = true;
-        return;
+        return Dle::wait;
+    }
+    return Dle::data;
+}
+
+void PlcProtocol::take_param(std::uint8_t c, Answer& out)
+{
+    switch (undouble(c)) {
+    case Dle::wait: return;
+    case Dle::end: finish_params(c, out); return;
+    case Dle::bad: violation("DLE, EOT or ETX after a DLE", c); return;
+    case Dle::data: break;
     }
     if (!open_data_ && params_.size() == fixed_params_) {
         violation(std::string("DLE ") + (terminator_ == EOT ? "EOT" : "ETX") + " after "
@@ -592,27 +599,24 @@ void PlcProtocol::take_plan(std::uint8_t c, Answer& out)
         }
         plan_.pop_front();
     } else if (s.kind == Step::collect) {
-        if (dle_) {
-            dle_ = false;
-            if (c == EOT) {
-                if (collected_.size() != s.count) {
-                    violation(std::to_string(s.count) + " data bytes before DLE EOT, not "
-                                  + std::to_string(collected_.size()),
-                              c);
-                    return;
-                }
-                s.action(collected_);
-                collected_.clear();
-                plan_.pop_front();
-                run_sends(out);
+        const Dle d = undouble(c);
+        if (d == Dle::wait)
+            return;
+        if (d == Dle::end && c == EOT) {
+            if (collected_.size() != s.count) {
+                violation(std::to_string(s.count) + " data bytes before DLE EOT, not "
+                              + std::to_string(collected_.size()),
+                          c);
                 return;
             }
-            if (c != DLE) {
-                violation("DLE or EOT after a DLE in the data", c);
-                return;
-            }
-        } else if (c == DLE) {
-            dle_ = true;
+            s.action(collected_);
+            collected_.clear();
+            plan_.pop_front();
+            run_sends(out);
+            return;
+        }
+        if (d != Dle::data) {
+            violation("DLE or EOT after a DLE in the data", c);
             return;
         }
         if (collected_.size() == s.count) {

@@ -59,6 +59,10 @@ private:
         std::size_t count = 0;           // collect: bytes the data must hold
     };
 
+    // DLE transparency, one character at a time.
+    enum class Dle { wait, data, end, bad };
+    Dle undouble(std::uint8_t c);
+
     void start_request(Answer& out);
     void take_function(std::uint8_t c, Answer& out);
     void take_param(std::uint8_t c, Answer& out);
