@@ -1,6 +1,9 @@
 #include "transcript.h"
 
+#include "serial_line.h"
+
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -115,4 +118,49 @@ Transcript read_transcript(const std::string& path)
     if (t.groups.empty())
         return fail("no request");
     return t;
+}
+
+namespace {
+
+// One byte from fd, waiting up to ms; -1 when none came.
+int read_byte(int fd, int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        std::uint8_t c;
+        std::size_t got = 0;
+        serial_read(fd, &c, 1, got);
+        if (got)
+            return c;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return -1;
+        serial_wait(fd, static_cast<int>(left));
+    }
+}
+
+} // namespace
+
+std::string play_plc_side(int fd, const TranscriptGroup& g)
+{
+    for (const auto& line : g.lines) {
+        if (line.kind == '<' && serial_write(fd, line.bytes.data(), line.bytes.size(), 2000) != 0)
+            return "line " + std::to_string(line.lineno) + ": cannot send";
+        if (line.kind != '>')
+            continue;
+        for (std::size_t i = 0; i < line.bytes.size(); ++i) {
+            const int got = read_byte(fd, 3000);
+            if (got != line.bytes[i]) {
+                char what[96];
+                std::snprintf(what, sizeof what, "line %d byte %zu: expected %02X, driver sent %s%02X", line.lineno, i,
+                    line.bytes[i], got < 0 ? "nothing " : "", got < 0 ? 0 : got);
+                return what;
+            }
+        }
+    }
+    // Anything more would be a byte the transcript does not list.
+    if (const int extra = read_byte(fd, 30); extra >= 0)
+        return "request at line " + std::to_string(g.lineno) + ": driver sent more than listed: " + std::to_string(extra);
+    return "";
 }

@@ -28,3 +28,9 @@ struct Transcript {
 
 Transcript read_transcript(const std::string& path);
 std::vector<std::uint8_t> parse_hex_run(const std::string& digits, bool& ok);
+
+// Plays the PLC's side of g on fd: sends its '<' bytes and checks that the
+// driver sends exactly the '>' bytes, then nothing more. Returns "" or what
+// went wrong, with the line. A break does not cross a pseudo-terminal and is
+// not checked here.
+std::string play_plc_side(int fd, const TranscriptGroup& g);

@@ -3,7 +3,6 @@
 #include "link_call.h"
 #include "link_library.h"
 #include "pty_pair.h"
-#include "serial_line.h"
 #include "transcript.h"
 
 #include <chrono>
@@ -139,40 +138,12 @@ std::string hex_text(const std::vector<std::uint8_t>& b)
     return s.str();
 }
 
-// Reads one byte from the PLC side of the line, waiting up to ms.
-int read_byte(int fd, int ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        std::uint8_t c;
-        std::size_t got = 0;
-        serial_read(fd, &c, 1, got);
-        if (got)
-            return c;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            return -1;
-        serial_wait(fd, static_cast<int>(left));
-    }
-}
-
 void play_group(int master, const std::string& file, const TranscriptGroup& g)
 {
     auto request = std::async(std::launch::async, run_request, g.request);
-    for (const auto& line : g.lines) {
-        if (line.kind == '<') {
-            ASSERT_EQ(serial_write(master, line.bytes.data(), line.bytes.size(), 2000), 0);
-        } else if (line.kind == '>') {
-            for (std::size_t i = 0; i < line.bytes.size(); ++i) {
-                const int got = read_byte(master, 3000);
-                ASSERT_EQ(got, line.bytes[i]) << file << ":" << line.lineno << " byte " << i
-                                              << ": driver sent " << (got < 0 ? "nothing" : std::to_string(got));
-            }
-        }
-        // A break does not cross a pseudo-terminal; the engine tests see it.
-    }
+    const std::string played = play_plc_side(master, g);
     const Outcome out = request.get();
-    EXPECT_EQ(read_byte(master, 30), -1) << file << ":" << g.lineno << ": driver sent more than listed";
+    ASSERT_EQ(played, "") << file;
     const auto& e = g.expect;
     const std::string where = file + ":" + std::to_string(g.lineno);
     if (e.count("status")) {
