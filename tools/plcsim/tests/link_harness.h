@@ -50,6 +50,14 @@ public:
     {
         if (tool_inst == 1)
             unload_tool();
+        detach_line();
+    }
+    ~SimulatedLink() { stop(); }
+
+    // Stops the simulator and closes our side of the line: the driver then
+    // sees a hung-up pseudo-terminal.
+    void detach_line()
+    {
         if (thread_.joinable()) {
             [[maybe_unused]] ssize_t n = write(stop_[1], "x", 1);
             thread_.join();
@@ -58,7 +66,6 @@ public:
         }
         pty_.close();
     }
-    ~SimulatedLink() { stop(); }
 
     Simulator& sim() { return *sim_; }
 
