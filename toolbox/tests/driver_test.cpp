@@ -268,10 +268,14 @@ TEST_F(DriverTest, PacingAfterEvery256Positions)
     auto bytes = [&](char kind, std::vector<std::uint8_t> v) { g.lines.push_back({kind, std::move(v), 0, 0}); };
     bytes('>', {0x02});
     bytes('<', {0x10, 0x06});
-    std::vector<std::uint8_t> sent = {0x03, 0x40, 0x00};
-    sent.insert(sent.end(), data.begin(), data.end());
-    sent.push_back(DLE);
-    sent.push_back(EOT);
+    // function byte, start address (no end address for a write), data, DLE EOT
+    std::vector<std::uint8_t> sent(3 + data.size() + 2);
+    sent[0] = 0x03;
+    sent[1] = 0x40;
+    sent[2] = 0x00;
+    std::copy(data.begin(), data.end(), sent.begin() + 3);
+    sent[sent.size() - 2] = DLE;
+    sent[sent.size() - 1] = EOT;
     bytes('>', sent);
     bytes('<', {0x10, 0x06, 0x02});
     bytes('>', {0x10, 0x06});
