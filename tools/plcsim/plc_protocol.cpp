@@ -154,6 +154,7 @@ Answer PlcProtocol::receive(std::uint8_t c, double now_ms)
 void PlcProtocol::start_request(Answer& out)
 {
     ++dialogues_;
+    out.new_dialogue = true;
     slow_ms_ = 0;
     fc_ = 0;
     params_.clear();

@@ -27,6 +27,8 @@ struct ProtocolConfig {
 struct Answer {
     std::vector<std::uint8_t> bytes;
     int delay_ms = 0;
+    // A new dialogue began: whatever is still owed to an old one is void.
+    bool new_dialogue = false;
 };
 
 class PlcProtocol {

@@ -148,6 +148,10 @@ void Simulator::run(int fd, int stop_fd)
                 arrived_free = at;
             }
             const Answer a = protocol_->receive(buf[i], at);
+            if (a.new_dialogue && !pending.empty()) {
+                pending.clear(); // a late answer to a request the link gave up
+                line_free = at;
+            }
             double send_at = at + a.delay_ms;
             for (std::uint8_t c : a.bytes) {
                 double arrives = send_at;

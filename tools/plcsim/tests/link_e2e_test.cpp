@@ -137,6 +137,8 @@ TEST_F(LinkE2E, FaultsGiveTheirStatusAndTheNextRequestWorks)
         {fault(Fault::junk, 1), 65530},
         {fault(Fault::code, 0, 0x14), 788},
         {fault(Fault::slow, 0, 30), 0},
+        // Later than the link waits: the late answer must not hit the next request.
+        {fault(Fault::slow, 0, 400), 65535},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.status);
