@@ -186,7 +186,10 @@ public:
 
     void setup_common(std::uint8_t fc);
     void setup_block_write(std::uint8_t fc);
+    void setup_target(std::uint8_t fc, std::uint8_t* target, std::uint16_t size);
     void copy_list_chunk();
+    const cpu_row* table_row();
+    void read_nested(std::uint8_t* target, std::uint16_t address, std::uint16_t length);
 
     // ---- addresses (addresses.cpp) ----
     bool data_block_addresses(std::uint8_t area);

@@ -42,22 +42,25 @@ void Driver::ensure_syspar_always()
     nest(5);
 }
 
+void Driver::setup_target(std::uint8_t fc, std::uint8_t* target, std::uint16_t size)
+{
+    setup_common(fc);
+    io_ptr = target;
+    io_limit = size;
+}
+
+// Both entries receive into the driver's own area; the caller's copy is made
+// when the answer is evaluated.
 void Driver::setup_syspar()
 {
-    setup_common(0x18);
-    std::memset(syspar, 0, sizeof syspar);
-    io_ptr = syspar;
-    io_limit = syspar_size;
-    go(static_cast<std::uint16_t>(seq_state + 2));
+    setup_syspar_nested();
 }
 
 void Driver::setup_syspar_nested()
 {
-    setup_common(0x18);
     std::memset(syspar, 0, sizeof syspar);
-    io_ptr = syspar;
-    io_limit = syspar_size;
-    next_now();
+    setup_target(0x18, syspar, syspar_size);
+    go(static_cast<std::uint16_t>((seq_state & 0xFF00) | 2));
 }
 
 void Driver::eval_syspar()
@@ -86,18 +89,14 @@ void Driver::eval_syspar()
 
 void Driver::setup_bstinfo()
 {
-    setup_common(0x1A);
-    io_ptr = req_copy.buffer;
-    io_limit = req_copy.length;
+    setup_target(0x1A, req_copy.buffer, req_copy.length);
     go(static_cast<std::uint16_t>(seq_state + 2));
 }
 
 void Driver::setup_bstinfo_nested()
 {
-    setup_common(0x1A);
     std::memset(bstinfo, 0, sizeof bstinfo);
-    io_ptr = bstinfo;
-    io_limit = bstinfo_size;
+    setup_target(0x1A, bstinfo, bstinfo_size);
     next_now();
 }
 
@@ -122,9 +121,7 @@ void Driver::look_up_block()
 
 void Driver::setup_read()
 {
-    setup_common(0x04);
-    io_ptr = req_copy.buffer;
-    io_limit = req_copy.length;
+    setup_target(0x04, req_copy.buffer, req_copy.length);
     absolute_addresses();
     skip_count = addr_mode == 0x14 ? 8 : 4;
     go(static_cast<std::uint16_t>(seq_state + 2));
@@ -214,9 +211,7 @@ void Driver::next_chunk()
 
 void Driver::setup_bstread()
 {
-    setup_common(0x06);
-    io_ptr = req_copy.buffer;
-    io_limit = req_copy.length;
+    setup_target(0x06, req_copy.buffer, req_copy.length);
     next_now();
 }
 
@@ -248,9 +243,7 @@ void Driver::setup_bstdelete()
 
 void Driver::setup_bstbuch()
 {
-    setup_common(0x1B);
-    io_ptr = req_copy.buffer;
-    io_limit = req_copy.length;
+    setup_target(0x1B, req_copy.buffer, req_copy.length);
     next_now();
 }
 
@@ -278,14 +271,32 @@ void Driver::mux_break()
 
 // ---- identification and state ----
 
-void Driver::build_identification()
+const cpu_row* Driver::table_row()
 {
     const cpu_row* row = find_cpu(cpu_code);
     if (!row) {
         drv_status = st_cpu_unknown;
         finish();
-        return;
     }
+    return row;
+}
+
+// The driver's own memory reads, run nested.
+void Driver::read_nested(std::uint8_t* target, std::uint16_t address, std::uint16_t length)
+{
+    io_ptr = target;
+    io_limit = length;
+    req_copy.start = address;
+    req_copy.length = length;
+    absolute_addresses();
+    nest(7);
+}
+
+void Driver::build_identification()
+{
+    const cpu_row* row = table_row();
+    if (!row)
+        return;
     unsigned name = row->name_row;
     if (row->code == 0x00FF && syspar_word(14) != 0)
         name = 4;
@@ -300,29 +311,16 @@ void Driver::build_identification()
         next_now();
         return;
     }
-    io_ptr = text + 16;
-    io_limit = row->extra_bytes;
-    req_copy.start = 0xEA50;
-    req_copy.length = row->extra_bytes;
-    absolute_addresses();
-    nest(7);
+    read_nested(text + 16, 0xEA50, row->extra_bytes);
 }
 
 void Driver::read_state()
 {
-    const cpu_row* row = find_cpu(cpu_code);
-    if (!row) {
-        drv_status = st_cpu_unknown;
-        finish();
+    const cpu_row* row = table_row();
+    if (!row)
         return;
-    }
     std::memset(telegram, 0, row->state_len);
-    io_ptr = telegram;
-    io_limit = row->state_len;
-    req_copy.start = row->state_addr;
-    req_copy.length = row->state_len;
-    absolute_addresses();
-    nest(7);
+    read_nested(telegram, row->state_addr, row->state_len);
 }
 
 void Driver::eval_state()
@@ -481,9 +479,7 @@ void Driver::list_continue()
 
 void Driver::setup_anf()
 {
-    setup_common(0x80);
-    io_ptr = telegram;
-    io_limit = sizeof telegram;
+    setup_target(0x80, telegram, sizeof telegram);
     next_now();
 }
 
