@@ -6,7 +6,10 @@
 #include "plc_protocol.h"
 #include "sim_options.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -229,4 +232,38 @@ TEST(SimOptions, BadArgumentsAreRefused)
     EXPECT_EQ(o.blocks.at(0).type, block_dx);
     EXPECT_EQ(o.faults.at(0).value, 0x14);
     EXPECT_TRUE(o.mux);
+}
+
+TEST(InputSource, CsvFileRowsInTurnAndBadLinesByNumber)
+{
+    const std::string path = "/tmp/korv_inputs_" + std::to_string(getpid()) + ".csv";
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"# inputs\n1.5, -2\n3\n", true, ""},
+        {"1,2\n1,x\n", false, ":2:"},
+        {"1,2,3,4,5,6,7,8,9,10,11\n", false, ":1:"},
+        {"\n# nothing\n", false, "no values"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        std::ofstream(path) << k.text;
+        InputSource src;
+        std::string error;
+        ASSERT_EQ(src.open(path, error), k.ok) << error;
+        if (!k.ok) {
+            EXPECT_NE(error.find(k.error), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(src.next(0)[0], 1.5);
+        EXPECT_EQ(src.next(0)[0], 3.0);
+        EXPECT_EQ(src.next(0)[1], -2.0); // round again
+    }
+    std::remove(path.c_str());
+    InputSource missing;
+    std::string error;
+    EXPECT_FALSE(missing.open("/nonexistent/inputs.csv", error));
 }
