@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -188,12 +187,6 @@ void play(const fs::path& file)
             }
         } else if (s.rfind("request", 0) == 0) {
             ++group;
-            // Its second request answers other state bytes than the first at
-            // the same address, which no setup line can describe.
-            if (file.filename() == "ag_zustand.txt" && group == 2) {
-                std::cerr << "ag_zustand.txt: second request not playable (PLC state changes within the file)\n";
-                break;
-            }
         } else if (s.rfind("expect", 0) == 0) {
             check("end of request");
             EXPECT_TRUE(plc.protocol->idle()) << file.filename().string() << ": request " << group << " left unfinished";
