@@ -8,6 +8,7 @@
 #include "transcript.h"
 
 #include <chrono>
+#include <random>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -308,6 +309,80 @@ TEST_F(DriverTest, RingFlagSetByNakWhileIdle)
     b.function = 19;  // no flag word: the registration ends
     EXPECT_EQ(call(b), 0);
     EXPECT_EQ(driver->ring_flag_ptr, nullptr);
+    EXPECT_EQ(deinit(), 0);
+}
+
+// Whatever the PLC sends, every request ends (at the latest by its time-out)
+// and nothing is stored past the caller's buffer or the driver's areas. The
+// PLC side plays transcripts with some of its bytes changed, dropped or
+// added, so the dialogues get deep before they go wrong.
+TEST_F(DriverTest, MutatedAnswersNeitherHangNorOverrun)
+{
+    struct Case {
+        const char* file;
+        std::size_t group;
+        std::uint8_t function, area, block;
+        std::uint16_t start, length;
+    };
+    const Case cases[] = {
+        {"db_read_chunks.txt", 0, 7, 'D', 130, 0, 300},
+        {"db_word_dle.txt", 1, 8, 'D', 130, 8, 2},
+        {"ag_info_extra.txt", 0, 16, 0, 0, 0, 0},
+        {"ag_zustand_0208.txt", 0, 17, 0, 0, 0, 0},
+        {"byte_area_filler.txt", 1, 7, 'A', 0, 2, 2},
+        {"overlong_answers.txt", 0, 5, 0, 0, 0, 46},
+    };
+    ASSERT_EQ(init(0, 2), 0);
+    std::mt19937 rng(4711);
+    const std::uint8_t common[] = {0x10, 0x06, 0x02, 0x03, 0x04, 0x12, 0x15, 0x00};
+    for (int run = 0; run < 48; ++run) {
+        const Case& c = cases[run % std::size(cases)];
+        const Transcript t = read_transcript(std::string("toolbox/tests/transcripts/") + c.file);
+        ASSERT_EQ(t.error, "");
+        std::vector<std::uint8_t> buf(512 + 16, 0xEE);
+        par_block_t b = {};
+        b.function = c.function;
+        b.area = c.area;
+        b.block_type = 1;
+        b.block_no = c.block;
+        b.start = c.start;
+        b.length = c.length;
+        b.buffer = buf.data();
+        b.status_ptr = &b.status;
+        driver->entry(&b);
+        for (const auto& line : t.groups.at(c.group).lines) {
+            if (std::atomic_ref<std::uint16_t>(b.status).load() != st_running)
+                break;
+            if (line.kind == '>') {
+                std::uint8_t sink[512];
+                std::size_t got = 0;
+                for (int i = 0; i < 20 && got == 0; ++i) {
+                    std::this_thread::sleep_for(1ms);
+                    serial_read(pty.master(), sink, sizeof sink, got);
+                }
+                continue;
+            }
+            std::vector<std::uint8_t> bytes;
+            for (std::uint8_t x : line.bytes) {
+                const unsigned dice = rng() % 100;
+                if (dice < 3)
+                    continue;
+                bytes.push_back(dice < 8 ? common[rng() % std::size(common)] : dice < 10 ? std::uint8_t(rng()) : x);
+                if (dice >= 98)
+                    bytes.push_back(common[rng() % std::size(common)]);
+            }
+            serial_write(pty.master(), bytes.data(), bytes.size(), 1000);
+        }
+        EXPECT_NE(wait(b.status), st_running);
+        const std::size_t owned = c.function == 16 ? 24 : c.function == 17 ? 3 : c.length;
+        EXPECT_TRUE(std::all_of(buf.begin() + owned, buf.end(), [](std::uint8_t x) { return x == 0xEE; }))
+            << c.file << " run " << run;
+        // what the driver still says goes nowhere
+        std::this_thread::sleep_for(2ms);
+        std::uint8_t sink[512];
+        std::size_t got = 0;
+        serial_read(pty.master(), sink, sizeof sink, got);
+    }
     EXPECT_EQ(deinit(), 0);
 }
 
