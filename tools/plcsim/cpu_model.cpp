@@ -32,5 +32,8 @@ std::uint32_t read_units(const CpuModel& c, std::uint32_t start, std::uint32_t e
 {
     if (c.end_inclusive)
         return end >= start ? end - start + 1 : 0;
+    // An end equal to the start still names the unit at the start.
+    if (end == start)
+        return 1;
     return end > start ? end - start : 0;
 }
