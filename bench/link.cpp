@@ -33,10 +33,12 @@ double percentile(std::vector<double> v, double p)
 
 bool run(bool line_rate)
 {
+    const std::uint16_t cpu = 0x00FF;
     SimulatedLink link;
     SimOptions o;
     o.inputs_enabled = false;
     o.line_rate = line_rate;
+    o.cpu = cpu;
     std::string error;
     if (!link.start(o, error)) {
         std::printf("plcsim: %s\n", error.c_str());
@@ -58,8 +60,8 @@ bool run(bool line_rate)
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         const auto sent = link.sim().chars_in() - in0, received = link.sim().chars_out() - out0;
         const unsigned pauses = link.sim().long_pauses() - pauses0;
-        std::printf("%-10s %-5s status %u words %u: %.1f ms, driver sent %llu, received %llu characters",
-                    line_rate ? "line-rate" : "pty", pass == 0 ? "write" : "read", rc, words, ms,
+        std::printf("cpu %04X %-10s %-5s status %u words %u: %.1f ms, driver sent %llu, received %llu characters",
+                    cpu, line_rate ? "line-rate" : "pty", pass == 0 ? "write" : "read", rc, words, ms,
                     (unsigned long long)sent, (unsigned long long)received);
         if (line_rate) {
             const double wire = double(sent + received) * char_ms + pauses * pacing_ms;

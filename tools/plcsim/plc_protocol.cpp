@@ -99,7 +99,7 @@ Fault* PlcProtocol::due(Fault::Kind kind)
 Answer PlcProtocol::receive(std::uint8_t c, double now_ms)
 {
     Answer out;
-    const double gap = now_ms - last_rx_;
+    const double gap = now_ms - std::max(last_rx_, last_tx_);
     last_rx_ = now_ms;
     if (phase_ != Phase::idle && phase_ != Phase::abandoned && gap >= abandon_gap_ms) {
         if (on_note_)

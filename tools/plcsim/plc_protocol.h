@@ -6,6 +6,7 @@
 #include "faults.h"
 #include "plc_memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -42,6 +43,8 @@ public:
 
     // Takes one character from the link, received at now_ms.
     Answer receive(std::uint8_t c, double now_ms = 0);
+    // Tells when our last answer went out: silence is counted from then too.
+    void sent_at(double ms) { last_tx_ = std::max(last_tx_, ms); }
 
     unsigned violations() const { return violations_; }
     unsigned dialogues() const { return dialogues_; }
@@ -107,7 +110,7 @@ private:
     std::deque<Step> plan_;
     std::vector<std::uint8_t> collected_;
     int slow_ms_ = 0;
-    double last_rx_ = -1e9;
+    double last_rx_ = -1e9, last_tx_ = -1e9;
     int channel_ = 0;
     unsigned violations_ = 0, dialogues_ = 0;
     // The variable list of the last control telegram: (code character, unit address).

@@ -106,6 +106,10 @@ void Simulator::run(int fd, int stop_fd)
         // Send what is due.
         while (!pending.empty() && pending.front().at <= now) {
             std::uint8_t c = pending.front().c;
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                protocol_->sent_at(pending.front().at);
+            }
             pending.pop_front();
             if (serial_write(fd, &c, 1, 1000) == 0)
                 ++chars_out_;
@@ -144,6 +148,9 @@ void Simulator::run(int fd, int stop_fd)
             // after it was sent, and not before the one before it.
             double at = now;
             if (options_.line_rate) {
+                // A pseudo-terminal never holds the link back, so while it
+                // sends it runs ahead of this line and its own pauses overlap
+                // the characters still on their way.
                 at = std::max(now, arrived_free) + char_ms;
                 arrived_free = at;
             }

@@ -400,3 +400,17 @@ TEST_F(LinkE2E, HungUpLineTimesOutWithoutSpinning)
     EXPECT_EQ(db_readw(16, 0, &v), 65535);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
 }
+
+TEST_F(LinkE2E, LineRateAnswerLongerThanTheLinksSilence)
+{
+    // 0x0208 takes 1000 bytes in one memory request: more than a second on
+    // the line, during which the link rightly says nothing.
+    SimOptions o;
+    o.line_rate = true;
+    o.cpu = 0x0208;
+    plc(o);
+    std::vector<std::uint8_t> buf(1000);
+    std::uint16_t words = 500;
+    EXPECT_EQ(db_read(130, 0, &words, buf.data()), 0);
+    EXPECT_EQ(words, 500);
+}
