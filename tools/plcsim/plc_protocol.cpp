@@ -586,8 +586,17 @@ void PlcProtocol::run_sends(Answer& out)
         if (!send(s, out))
             return;
     }
-    if (plan_.empty() && phase_ == Phase::plan)
+    if (plan_.empty() && phase_ == Phase::plan) {
         phase_ = Phase::idle;
+        if (on_note_) {
+            std::string line = request_name() + " done";
+            for (std::size_t i = 0; i < fixed_params_ && i < params_.size(); ++i)
+                line += " " + hex(params_[i]).substr(2);
+            if (params_.size() > fixed_params_ && fc_ != 0x14)
+                line += ", " + std::to_string(params_.size() - fixed_params_) + " data bytes";
+            on_note_(line);
+        }
+    }
 }
 
 void PlcProtocol::take_plan(std::uint8_t c, Answer& out)

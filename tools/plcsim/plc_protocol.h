@@ -7,6 +7,7 @@
 #include "plc_memory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -111,8 +112,9 @@ private:
     std::vector<std::uint8_t> collected_;
     int slow_ms_ = 0;
     double last_rx_ = -1e9, last_tx_ = -1e9;
-    int channel_ = 0;
-    unsigned violations_ = 0, dialogues_ = 0;
+    // Read by tests and benchmarks while the simulator's thread runs.
+    std::atomic<int> channel_{0};
+    std::atomic<unsigned> violations_{0}, dialogues_{0};
     // The variable list of the last control telegram: (code character, unit address).
     std::vector<std::pair<std::uint8_t, std::uint32_t>> var_list_;
 };
