@@ -66,6 +66,10 @@ public:
     std::uint8_t list_copy[120] = {};
     std::uint8_t telegram[256] = {};
 
+    // ---- the line ----
+    std::unique_ptr<DriverLine> line;   // null until INIT_SS has opened it
+    bool tx_event = false;              // a character has gone out: the next step may send
+
     // ---- working state of the steps ----
     std::uint8_t rx_char = 0;
     std::uint16_t sub_pos = 0;      // characters a multi-character step has done
@@ -207,12 +211,10 @@ private:
 
     LineOpener opener_;
     unsigned char* header_;
-    std::unique_ptr<DriverLine> line_;
     std::mutex engine_;
     std::thread thread_;
     int wake_fd_ = -1;
     bool stop_ = false;
-    bool tx_event_ = false;
 };
 
 // Control characters of the line.

@@ -66,7 +66,7 @@ void Driver::finish()
 {
     std::atomic_ref<unsigned char>(header_[52]).store(0);
     tick_armed = 0;
-    tx_event_ = false;
+    tx_event = false;
     const std::uint16_t result = drv_status == st_running ? std::uint16_t(st_done) : drv_status;
     drv_status = 0;
     store_status(req_copy.status_ptr, result);
@@ -99,9 +99,9 @@ bool Driver::may_send()
 
 void Driver::send(std::uint8_t c)
 {
-    line_->write(c);
+    line->write(c);
     arm();
-    tx_event_ = true;
+    tx_event = true;
 }
 
 bool Driver::send_doubled(std::uint8_t b)
@@ -123,10 +123,10 @@ void Driver::pause_ms(int ms)
 void Driver::hold_break(int ms)
 {
     tick_armed = 0;
-    line_->drain();
-    line_->set_break(true);
+    line->drain();
+    line->set_break(true);
     pause_ms(ms);
-    line_->set_break(false);
+    line->set_break(false);
 }
 
 void Driver::dispatch_rx(std::uint8_t c)
@@ -180,14 +180,14 @@ void Driver::worker()
     bool ticking = false;
     std::uint8_t buf[64];
     while (!stop_) {
-        if (const std::size_t n = line_->read(buf, sizeof buf)) {
+        if (const std::size_t n = line->read(buf, sizeof buf)) {
             for (std::size_t i = 0; i < n; ++i)
                 dispatch_rx(buf[i]);
             continue;
         }
-        if (tx_event_) {
+        if (tx_event) {
             // The character has gone to the line: the transmitter is free.
-            tx_event_ = false;
+            tx_event = false;
             dispatch_tx();
             continue;
         }
@@ -206,7 +206,7 @@ void Driver::worker()
             ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - now).count()) + 1
             : -1;
         lock.unlock();
-        const unsigned seen = line_->wait(timeout, wake_fd_);
+        const unsigned seen = line->wait(timeout, wake_fd_);
         lock.lock();
         if (seen & DriverLine::wake_ready) {
             std::uint64_t count;

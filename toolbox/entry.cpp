@@ -38,7 +38,7 @@ void Driver::begin(par_block_t* block)
     req_copy = *block;
     drv_status = st_running;
     tick_armed = 0;
-    tx_event_ = false;
+    tx_event = false;
     if (req_copy.status_ptr)
         std::atomic_ref<std::uint16_t>(*req_copy.status_ptr).store(st_running);
     byte_area = 0;
@@ -53,7 +53,7 @@ void Driver::begin(par_block_t* block)
         finish();
         return;
     }
-    if (!service && !line_) {
+    if (!service && !line) {
         drv_status = st_no_interface;
         finish();
         return;
@@ -88,7 +88,7 @@ void Driver::stop_worker()
     if (wake_fd_ >= 0)
         ::close(wake_fd_);
     wake_fd_ = -1;
-    line_.reset();
+    line.reset();
 }
 
 void Driver::init_ss()
@@ -97,11 +97,11 @@ void Driver::init_ss()
     timeout_ticks = req_copy.length;
     tick_armed = 0;
     // Any earlier line and thread were released by the entry.
-    line_ = req_copy.start <= 3 ? opener_(req_copy.start) : nullptr;
-    if (line_)
+    line = req_copy.start <= 3 ? opener_(req_copy.start) : nullptr;
+    if (line)
         wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (!line_ || wake_fd_ < 0) {
-        line_.reset();
+    if (!line || wake_fd_ < 0) {
+        line.reset();
         drv_status = st_no_interface;
         finish();
         return;

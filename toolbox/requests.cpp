@@ -371,7 +371,7 @@ void Driver::long_break()
 void Driver::discard_pending()
 {
     std::uint8_t c;
-    line_->read(&c, 1);
+    line->read(&c, 1);
     next_now();
 }
 

@@ -70,7 +70,7 @@ void Driver::send_data()
     }
     // Pacing before a new position after every 256; the line drains first.
     if (!dle_flag && stream_pos > 0 && stream_pos % 256 == 0 && sub_pos == 0) {
-        line_->drain();
+        line->drain();
         pause_ms(pacing_ms);
         sub_pos = 1;
     }
