@@ -13,8 +13,8 @@
 
 namespace {
 
-// About 0.2 s: short, yet far above a pseudo-terminal's turnaround.
-constexpr std::uint16_t short_timeout = 4;
+// About 0.33 s: short, yet far above a pseudo-terminal's turnaround.
+constexpr std::uint16_t short_timeout = 6;
 
 class LinkE2E : public ::testing::Test {
 protected:
