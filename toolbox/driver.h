@@ -106,6 +106,8 @@ public:
     void dispatch_tx();
     void tick();
     void idle(std::uint8_t c);
+    // The caller asked for this function itself (not nested, no area).
+    bool user_asked(std::uint8_t function) const;
     void worker();
 
     // ---- steps (steps.cpp): primitives ----

@@ -164,6 +164,11 @@ void Driver::tick()
     }
 }
 
+bool Driver::user_asked(std::uint8_t function) const
+{
+    return req_copy.area == 0 && req_copy.function == function;
+}
+
 void Driver::idle(std::uint8_t c)
 {
     if (c != NAK)
