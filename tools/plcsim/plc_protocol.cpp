@@ -123,8 +123,8 @@ Answer PlcProtocol::receive(std::uint8_t c, double now_ms)
     case Phase::idle:
         if (c == STX)
             start_request(out);
-        else if (config_.mux && c == 0)
-            ; // a break on a real line reads as one NUL
+        else if ((config_.mux || config_.modem) && c == 0)
+            ; // a break (channel selection, hanging up) reads as one NUL on a real line
         else if (config_.mux && (c & 0x80))
             take_channel(c, out);
         else
