@@ -30,6 +30,15 @@ void append_doubled(std::vector<std::uint8_t>& out, const std::vector<std::uint8
     }
 }
 
+// Codes other than these end the dialogue with an error and a second closing.
+bool is_error_code(std::uint8_t code)
+{
+    switch (code) {
+    case 0x00: case 0x09: case 0x10: case 0x11: case 0x12: case 0x16: return false;
+    default: return true;
+    }
+}
+
 bool list_code(std::uint8_t c)
 {
     return (c >= '0' && c <= '4') || c == '7';
@@ -371,10 +380,8 @@ void PlcProtocol::push_closing(std::uint8_t code)
     tele.push_back(EOT);
     push_send(tele, Step::code);
     push_ack_expected();
-    switch (code) {
-    case 0x00: case 0x09: case 0x10: case 0x11: case 0x12: case 0x16: break;
-    default: push_closing(code_end); // after an error the PLC ends the dialogue
-    }
+    if (is_error_code(code))
+        push_closing(code_end); // after an error the PLC ends the dialogue
 }
 
 void PlcProtocol::push_data_answer(const std::vector<std::uint8_t>& head, const std::vector<std::uint8_t>& data)
@@ -559,13 +566,15 @@ bool PlcProtocol::send(Step& s, Answer& out)
             append_doubled(s.bytes, {std::uint8_t(f->value)});
             s.bytes.insert(s.bytes.end(), {DLE, EOT});
             // The error's own closing follows once the link has acknowledged.
-            auto after = plan_.begin();
-            for (int i = 0; i < 2 && after != plan_.end(); ++i)
-                ++after;
-            std::deque<Step> tail(after, plan_.end());
-            plan_.erase(after, plan_.end());
-            push_closing(code_end);
-            plan_.insert(plan_.end(), tail.begin(), tail.end());
+            if (is_error_code(std::uint8_t(f->value))) {
+                auto after = plan_.begin();
+                for (int i = 0; i < 2 && after != plan_.end(); ++i)
+                    ++after;
+                std::deque<Step> tail(after, plan_.end());
+                plan_.erase(after, plan_.end());
+                push_closing(code_end);
+                plan_.insert(plan_.end(), tail.begin(), tail.end());
+            }
             if (on_note_)
                 on_note_("fault: closing code " + hex(std::uint8_t(f->value)));
         }
