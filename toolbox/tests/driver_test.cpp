@@ -305,10 +305,21 @@ TEST_F(DriverTest, RingFlagSetByNakWhileIdle)
     for (int i = 0; i < 200 && std::atomic_ref<std::uint16_t>(flag).load() == 0; ++i)
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(std::atomic_ref<std::uint16_t>(flag).load(), 1);
+    EXPECT_EQ(driver->timeout_ticks, 180) << "a registered ring raises the time-out";
     b = {};
     b.function = 19;  // no flag word: the registration ends
     EXPECT_EQ(call(b), 0);
     EXPECT_EQ(driver->ring_flag_ptr, nullptr);
+    EXPECT_EQ(deinit(), 0);
+}
+
+TEST_F(DriverTest, RemoteEndHoldsTheLongBreak)
+{
+    ASSERT_EQ(init(0, 36), 0);
+    par_block_t b = {};
+    b.function = 20;
+    EXPECT_EQ(call(b), 0);
+    EXPECT_EQ(rec.copy(), (std::vector<std::string>{"drain", "break on", "break off"}));
     EXPECT_EQ(deinit(), 0);
 }
 
