@@ -13,6 +13,9 @@ constexpr double abandon_gap_ms = 1000;
 // An STX after this much silence, where the link owes us a handshake, is the
 // link starting afresh after giving up on us.
 constexpr double restart_gap_ms = 150;
+// Once we have given up a request, the link sends the rest of a segment it had
+// begun back to back; an STX after a pause this long starts its next request.
+constexpr double trailing_gap_ms = 3;
 
 std::string hex(std::uint8_t c)
 {
@@ -95,6 +98,18 @@ void PlcProtocol::abandon()
     plan_.clear();
     collected_.clear();
     dle_ = false;
+    trailing_ = trailing_dle_ = trailing_closed_ = false;
+}
+
+bool PlcProtocol::starts_after_abandon(std::uint8_t c, double gap)
+{
+    if (c == STX && (gap >= trailing_gap_ms || !trailing_ || trailing_closed_))
+        return true;
+    trailing_ = true;
+    if (trailing_dle_)
+        trailing_closed_ = c == ETX || c == EOT;
+    trailing_dle_ = !trailing_dle_ && c == DLE;
+    return false;
 }
 
 Fault* PlcProtocol::due(Fault::Kind kind)
@@ -116,7 +131,7 @@ Answer PlcProtocol::receive(std::uint8_t c, double now_ms)
         phase_ = Phase::idle;
     }
     if (phase_ == Phase::abandoned) {
-        if (c != STX || gap < 20)
+        if (!starts_after_abandon(c, gap))
             return out;
         phase_ = Phase::idle;
     }

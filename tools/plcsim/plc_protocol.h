@@ -88,6 +88,8 @@ private:
 
     void violation(const std::string& what, std::uint8_t got);
     void abandon();
+    // Whether c, received after we gave up a request, starts the next one.
+    bool starts_after_abandon(std::uint8_t c, double gap);
     Fault* due(Fault::Kind kind);
     std::string request_name() const;
 
@@ -105,6 +107,9 @@ private:
     unsigned index_ = 0;
     std::vector<std::uint8_t> params_;
     bool dle_ = false;
+    // What the link sent after we gave up its request: the rest of a segment
+    // it had already begun, which ends with DLE ETX or DLE EOT.
+    bool trailing_ = false, trailing_dle_ = false, trailing_closed_ = false;
     std::size_t fixed_params_ = 0;
     bool open_data_ = false;    // parameters run on into data bytes
     std::uint8_t terminator_ = 0;

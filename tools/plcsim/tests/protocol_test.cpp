@@ -131,6 +131,31 @@ TEST(PlcProtocol, FaultsStrikeOnceWhereAsked)
     }
 }
 
+TEST(PlcProtocol, LinkStartingAgainRightAfterAFaultIsAnswered)
+{
+    struct Case {
+        const char* what;
+        const char* fault;
+        Bytes trailing;   // what the link still sent after we gave up, at 0.2 ms
+        double next_at;   // when its next STX comes
+        Bytes answer;     // our answer to that STX
+    };
+    const Case cases[] = {
+        {"nothing more after a NAK", "nak@3", {}, 0.5, {0x10, 0x06}},
+        {"a segment finished after junk", "junk@1", {0x10, 0x06, 0x10, 0x04}, 0.5, {0x10, 0x06}},
+        {"a segment begun after junk, then a pause", "junk@1", {0x10}, 4, {0x10, 0x06}},
+        {"an STX inside a begun segment", "junk@1", {0x10}, 0.5, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Rig rig(0x00FF, {fault(k.fault)});
+        rig.feed(syspar_request, 0);
+        rig.feed(k.trailing, 0.2);
+        EXPECT_EQ(rig.feed({0x02}, k.next_at), k.answer);
+        EXPECT_TRUE(rig.violations.empty());
+    }
+}
+
 TEST(PlcProtocol, SlowAndEchoFaults)
 {
     Rig slow(0x00FF, {fault("slow=250@3")});
