@@ -1,0 +1,75 @@
+#include "test_support.h"
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+ProjectBuilder& ProjectBuilder::input(int k, const char* name, float min, float max,
+                                      std::vector<std::pair<std::string, std::vector<float>>> mbfs)
+{
+    set_name(p.eing_name[k], sizeof p.eing_name[k], name);
+    p.gri[k][0] = min;
+    p.gri[k][1] = max;
+    p.usembi[k] = static_cast<int16_t>(mbfs.size());
+    for (std::size_t m = 0; m < mbfs.size(); ++m) {
+        set_name(p.eing_mbf[k][m], sizeof p.eing_mbf[k][m], mbfs[m].first.c_str());
+        for (int i = 0; i < 4; ++i)
+            p.eing_memb[k][m][i] = mbfs[m].second[i];
+    }
+    return *this;
+}
+
+ProjectBuilder& ProjectBuilder::output(int o, const char* name, float min, float max,
+                                       std::vector<std::pair<std::string, float>> singletons)
+{
+    set_name(p.ausg_name[o], sizeof p.ausg_name[o], name);
+    p.gro[o][0] = min;
+    p.gro[o][1] = max;
+    p.usembo[o] = static_cast<int16_t>(singletons.size());
+    for (std::size_t m = 0; m < singletons.size(); ++m) {
+        set_name(p.ausg_mbf[o][m], sizeof p.ausg_mbf[o][m], singletons[m].first.c_str());
+        p.ausg_memb[o][m] = singletons[m].second;
+    }
+    return *this;
+}
+
+ProjectBuilder& ProjectBuilder::rule(const std::string& entries)
+{
+    const int j = add_rule(p);
+    std::istringstream in(entries);
+    std::string word;
+    int slot = 0;
+    while (in >> word) {
+        if (word == "|") {
+            slot = MAX_INPUTS;
+            continue;
+        }
+        p.usebase[j][slot++] = static_cast<signed char>(word == "-" ? -1 : std::stoi(word));
+    }
+    return *this;
+}
+
+std::string file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string temp_path(const std::string& stem)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/korv_core_" + std::to_string(getpid()) + "_" + stem;
+}
