@@ -73,3 +73,17 @@ std::string temp_path(const std::string& stem)
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir && *dir ? dir : "/tmp") + "/korv_core_" + std::to_string(getpid()) + "_" + stem;
 }
+
+ProjectBuilder valve_project()
+{
+    ProjectBuilder b("ABC.FPL", 2, 1);
+    b.input(0, "Temp", 0, 100, {{"cold", {0, 0, 20, 40}}, {"hot", {20, 40, 60, 60}}})
+        .input(1, "Press", -1, 1, {{"low", {-1, -1, -1, -1}}})
+        .output(0, "Valve", 0, 10, {{"shut", 0}, {"open", 10}})
+        .rule("0 0 | 0")
+        .rule("- - | -")
+        .rule("1 - | 1")
+        .rule("- - | 1")
+        .rule("0 0 | -");
+    return b;
+}

@@ -47,6 +47,10 @@ struct ProjectBuilder {
     ProjectBuilder& rule(const std::string& entries);
 };
 
+// Two inputs and one output, with a skipped empty rule, a rule without
+// premise and a rule without conclusion.
+ProjectBuilder valve_project();
+
 // Reads a whole file as bytes.
 std::string file_bytes(const std::string& path);
 // Text with LF line ends turned into CR LF, for expected writer output.

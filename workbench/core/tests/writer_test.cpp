@@ -37,19 +37,6 @@ std::string written(const fuzzy_project& p)
     return text;
 }
 
-ProjectBuilder valve()
-{
-    ProjectBuilder b("ABC.FPL", 2, 1);
-    b.input(0, "Temp", 0, 100, {{"cold", {0, 0, 20, 40}}, {"hot", {20, 40, 60, 60}}})
-        .input(1, "Press", -1, 1, {{"low", {-1, -1, -1, -1}}})
-        .output(0, "Valve", 0, 10, {{"shut", 0}, {"open", 10}})
-        .rule("0 0 | 0")
-        .rule("- - | -")
-        .rule("1 - | 1")
-        .rule("- - | 1")
-        .rule("0 0 | -");
-    return b;
-}
 
 }
 
@@ -131,7 +118,7 @@ TEST(WriteFpl, WholeFileByteForByte)
         "\n"
         "END\n"
         "\n");
-    EXPECT_EQ(written(valve().p), expected);
+    EXPECT_EQ(written(valve_project().p), expected);
 }
 
 TEST(WriteFpl, FivePremisesOnThreeLines)
@@ -173,14 +160,14 @@ TEST(WriteFpl, FileAndItsFailures)
 {
     RecordingMessages messages;
     const std::string path = temp_path("w.fpl");
-    ASSERT_EQ(write_fpl(path.c_str(), valve().p), 0);
-    EXPECT_EQ(file_bytes(path), written(valve().p));
+    ASSERT_EQ(write_fpl(path.c_str(), valve_project().p), 0);
+    EXPECT_EQ(file_bytes(path), written(valve_project().p));
     EXPECT_TRUE(messages.waits.empty());
     std::filesystem::remove(path);
 
     // The open fails, nobody asked to retry: the message and -1.
     const std::string missing = temp_path("no/such/dir.fpl");
-    EXPECT_EQ(write_fpl(missing.c_str(), valve().p), -1);
+    EXPECT_EQ(write_fpl(missing.c_str(), valve_project().p), -1);
     ASSERT_EQ(messages.waits.size(), 1u);
     EXPECT_EQ(messages.waits[0].text, "Fault during storage\non disc!");
     EXPECT_EQ(messages.waits[0].x, 200);
@@ -189,7 +176,7 @@ TEST(WriteFpl, FileAndItsFailures)
     // The user aborts in the disk question: -1 without a message.
     messages.answer = DiskAnswer::abort;
     messages.retries = 2;
-    EXPECT_EQ(write_fpl(missing.c_str(), valve().p), -1);
+    EXPECT_EQ(write_fpl(missing.c_str(), valve_project().p), -1);
     EXPECT_EQ(messages.questions, 4);
     EXPECT_EQ(messages.waits.size(), 1u);
 }
@@ -199,7 +186,7 @@ TEST(WriteFpl, FullDiskIsAFailure)
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     RecordingMessages messages;
-    EXPECT_EQ(write_fpl("/dev/full", valve().p), -1);
+    EXPECT_EQ(write_fpl("/dev/full", valve_project().p), -1);
     ASSERT_EQ(messages.waits.size(), 1u);
     EXPECT_EQ(messages.waits[0].text, "Fault during storage\non disc!");
 }
