@@ -24,6 +24,11 @@ struct CheckCase {
     std::string message;   // expected on stderr ("" for none)
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CheckTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckTest, ExitStatusAndMessage)
@@ -156,6 +161,11 @@ struct UsageCase {
     const char* name;
     std::vector<std::string> args;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UsageTest : public ::testing::TestWithParam<UsageCase> {};
 

@@ -15,6 +15,11 @@ struct ExportCase {
     double corner_gap;  // keep inputs this far from every corner
 };
 
+void PrintTo(const ExportCase& c, std::ostream* os)
+{
+    *os << c.format;
+}
+
 class ExportTest : public ::testing::TestWithParam<std::tuple<std::string, ExportCase>> {};
 
 TEST_P(ExportTest, FuzzyliteGivesTheSameOutputs)
