@@ -34,12 +34,12 @@ std::string point_list(const mbf& c, float min, float max)
 
 int export_fcl(std::FILE* out, const fuzzy_project& p)
 {
-    std::string t;
-    t += "// " + export_name(p) + ", exported from an FPL project by fpl.\n";
-    t += "// Point-list inputs, minimum as AND, weighted mean of singleton outputs (COGS).\n";
-    t += "// Inputs outside their range: each term keeps the degree of its first or last\n";
-    t += "// point, which is its degree at the range limit (the value is clamped).\n";
-    t += "// DEFAULT 0 | NC: 0 until a rule fires for the output, then its last value.\n";
+    std::string t = export_header("//", p, {
+        "Point-list inputs, minimum as AND, weighted mean of singleton outputs (COGS).",
+        "Inputs outside their range: each term keeps the degree of its first or last",
+        "point, which is its degree at the range limit (the value is clamped).",
+        "DEFAULT 0 | NC: 0 until a rule fires for the output, then its last value.",
+    });
     t += "FUNCTION_BLOCK " + export_name(p) + "\n\n";
     t += "VAR_INPUT\n";
     for (int k = 0; k < input_count(p); ++k)
@@ -71,7 +71,5 @@ int export_fcl(std::FILE* out, const fuzzy_project& p)
     for (const export_rule& r : export_rules(p))
         t += "  RULE " + std::to_string(r.number) + " : " + rule_text(r) + ";\n";
     t += "END_RULEBLOCK\n\nEND_FUNCTION_BLOCK\n";
-    if (std::fputs(t.c_str(), out) < 0)
-        return -1;
-    return std::fflush(out) == 0 ? 0 : -1;
+    return put_text(out, t);
 }

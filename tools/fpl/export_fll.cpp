@@ -7,11 +7,11 @@
 
 int export_fll(std::FILE* out, const fuzzy_project& p)
 {
-    std::string t;
-    t += "# " + export_name(p) + ", exported from an FPL project by fpl.\n";
-    t += "# Trapezoid inputs, minimum as AND, weighted mean of constant outputs.\n";
-    t += "# Inputs outside their range are clamped to the nearest limit (lock-range: true).\n";
-    t += "# An output for which no rule fires keeps its previous value (0 at first).\n";
+    std::string t = export_header("#", p, {
+        "Trapezoid inputs, minimum as AND, weighted mean of constant outputs.",
+        "Inputs outside their range are clamped to the nearest limit (lock-range: true).",
+        "An output for which no rule fires keeps its previous value (0 at first).",
+    });
     t += "Engine: " + export_name(p) + "\n";
     for (int k = 0; k < input_count(p); ++k) {
         t += std::string("InputVariable: ") + p.eing_name[k] + "\n";
@@ -47,7 +47,5 @@ int export_fll(std::FILE* out, const fuzzy_project& p)
     t += "  activation: General\n";
     for (const export_rule& r : export_rules(p))
         t += "  rule: " + rule_text(r) + "\n";
-    if (std::fputs(t.c_str(), out) < 0)
-        return -1;
-    return std::fflush(out) == 0 ? 0 : -1;
+    return put_text(out, t);
 }

@@ -17,6 +17,22 @@ std::string export_name(const fuzzy_project& p)
     return p.projname[0] ? p.projname : "Korvalin";
 }
 
+std::string export_header(const char* mark, const fuzzy_project& p,
+                          std::initializer_list<const char*> lines)
+{
+    std::string text = std::string(mark) + " " + export_name(p) + ", exported from an FPL project by fpl.\n";
+    for (const char* line : lines)
+        text += std::string(mark) + " " + line + "\n";
+    return text;
+}
+
+int put_text(std::FILE* out, const std::string& text)
+{
+    if (std::fputs(text.c_str(), out) < 0)
+        return -1;
+    return std::fflush(out) == 0 ? 0 : -1;
+}
+
 std::vector<export_rule> export_rules(const fuzzy_project& p)
 {
     std::vector<export_rule> rules;
