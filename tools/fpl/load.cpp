@@ -11,9 +11,11 @@ int load_project(const char* path, fuzzy_project& p)
     case fpl_read_status::ok:
         return 0;
     case fpl_read_status::not_opened:
+    case fpl_read_status::close_failed:
+        // Both are the disk's fault, not the text's (a directory opens but
+        // cannot be read), and show the same file fault message.
         return EXIT_NOT_OPENED;
     case fpl_read_status::fault:
-    case fpl_read_status::close_failed:
         break;
     }
     return EXIT_READ_FAULT;

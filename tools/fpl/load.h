@@ -5,7 +5,7 @@
 
 // Exit statuses shared by the commands.
 constexpr int EXIT_READ_FAULT = 1;   // the file holds a fault (or a command failed)
-constexpr int EXIT_NOT_OPENED = 2;   // the file cannot be opened; also bad usage
+constexpr int EXIT_NOT_OPENED = 2;   // the file cannot be opened or read; also bad usage
 
 // Reads path into p as the workbench does (its messages go to the core's
 // message receiver). 0, EXIT_READ_FAULT or EXIT_NOT_OPENED.

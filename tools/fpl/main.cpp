@@ -29,7 +29,7 @@ const char usage_text[] =
     "eval reads one sample a line: a number for each input, separated by blanks or\n"
     "commas; it prints the outputs (with --rules also each rule's regelakt value).\n"
     "Exit status: 0 success, 1 a fault in the file or the input, 2 the file cannot\n"
-    "be opened or the command line is wrong.\n";
+    "be opened or read, or the command line is wrong.\n";
 
 int usage(const char* problem)
 {

@@ -76,6 +76,14 @@ TEST(Check, MissingFileIsStatusTwoWithTheFileFault)
         << r.err;
 }
 
+TEST(Check, DirectoryCannotBeRead)
+{
+    TempDir dir;
+    RunResult r = run_fpl({"check", dir.path("")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Fault during loading from disc!"), std::string::npos) << r.err;
+}
+
 TEST(Check, WarningHeaderKeepsByte196OutsideUtf8)
 {
     TempDir dir;
