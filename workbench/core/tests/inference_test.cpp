@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
 #include "inference.h"
 #include "test_support.h"
 
@@ -141,4 +146,116 @@ TEST(Modfuzzy, MinimumOverTheTestedInputs)
     in[1] = 0.9f;  // mid 0.1
     modfuzzy(in, out, b.p);
     EXPECT_FLOAT_EQ(b.p.regelakt[0], 0.05f);
+}
+
+namespace {
+
+// The inference step by step as it is defined, one wahr call per tested input.
+void reference_modfuzzy(const float* inputs, float* outputs, fuzzy_project& p)
+{
+    float num[MAX_OUTPUTS] = {}, den[MAX_OUTPUTS] = {};
+    for (int j = 0; j < p.userule; ++j) {
+        float act = 1.0f;
+        for (int k = 0; k < p.useinp; ++k) {
+            const int t = p.usebase[j][k];
+            if (t >= 0) {
+                float x = inputs[k];
+                if (x < p.gri[k][0])
+                    x = p.gri[k][0];
+                if (x > p.gri[k][1])
+                    x = p.gri[k][1];
+                const float m = wahr(x, p.eing_memb[k][t]);
+                if (m < act)
+                    act = m;
+            }
+            if (act == 0.0f)
+                break;
+        }
+        p.regelakt[j] = act / 2.0f;
+        if (act != 0.0f)
+            for (int o = 0; o < p.useout; ++o) {
+                const int t = p.usebase[j][MAX_INPUTS + o];
+                if (t >= 0) {
+                    num[o] = num[o] + p.ausg_memb[o][t] * act;
+                    den[o] = den[o] + act;
+                }
+            }
+    }
+    for (int o = 0; o < p.useout; ++o)
+        if (den[o] != 0.0f)
+            outputs[o] = num[o] / den[o];
+}
+
+bool same_bits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}
+
+// The fast evaluation must give the defined results bit for bit, also for
+// tables that break the invariants (unsorted corners, stale functions behind
+// the count) and for inputs outside the ranges or not numbers at all.
+TEST(Modfuzzy, SameBitsAsTheDefinition)
+{
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 2000; ++round) {
+        fuzzy_project p{};
+        define_project("r", pick(1, MAX_INPUTS), pick(1, MAX_OUTPUTS), p);
+        const bool broken = round % 4 == 3;
+        for (int k = 0; k < p.useinp; ++k) {
+            p.gri[k][0] = uniform(-10, 0);
+            p.gri[k][1] = uniform(0.5f, 10);
+            p.usembi[k] = static_cast<int16_t>(pick(0, MAX_MBF));
+            for (int m = 0; m < MAX_MBF; ++m) {
+                float c[4];
+                for (float& v : c)  // coarse values make equal corners and hits on them common
+                    v = std::round(uniform(-12, 12) * 2) / 2;
+                if (!broken)
+                    std::sort(c, c + 4);
+                std::copy(c, c + 4, p.eing_memb[k][m]);
+            }
+        }
+        for (int o = 0; o < p.useout; ++o) {
+            p.usembo[o] = static_cast<int16_t>(pick(1, MAX_MBF));
+            for (int m = 0; m < MAX_MBF; ++m)
+                p.ausg_memb[o][m] = uniform(-100, 100);
+        }
+        const int rules = pick(0, MAX_RULES);
+        for (int j = 0; j < rules; ++j) {
+            const int r = add_rule(p);
+            for (int k = 0; k < p.useinp; ++k)
+                if (pick(0, 2))
+                    p.usebase[r][k] = static_cast<signed char>(pick(0, broken ? MAX_MBF - 1 : std::max(0, p.usembi[k] - 1)));
+            for (int o = 0; o < p.useout; ++o)
+                if (pick(0, 1))
+                    p.usebase[r][MAX_INPUTS + o] = static_cast<signed char>(pick(0, p.usembo[o] - 1));
+        }
+        float in[MAX_INPUTS];
+        for (float& x : in)
+            x = round % 10 == 0 ? NAN : std::round(uniform(-14, 14) * 4) / 4;
+        float fast[MAX_OUTPUTS] = {1, 2, 3, 4}, slow[MAX_OUTPUTS] = {1, 2, 3, 4};
+        fuzzy_project q = p;
+        modfuzzy(in, fast, p);
+        reference_modfuzzy(in, slow, q);
+        for (int o = 0; o < p.useout; ++o)
+            ASSERT_TRUE(same_bits(fast[o], slow[o])) << "round " << round << " output " << o << ": " << fast[o]
+                                                     << " vs " << slow[o];
+        for (int j = 0; j < p.userule; ++j)
+            ASSERT_TRUE(same_bits(p.regelakt[j], q.regelakt[j])) << "round " << round << " rule " << j;
+    }
+}
+
+TEST(Modfuzzy, EntryPastTheTableNeverFires)
+{
+    auto b = two_by_two();
+    b.rule("7 - | 1 -").rule("- 100 | 1 -");
+    float in[2] = {5, 0};
+    float out[2] = {42, 42};
+    modfuzzy(in, out, b.p);
+    EXPECT_EQ(b.p.regelakt[0], 0.0f);
+    EXPECT_EQ(b.p.regelakt[1], 0.0f);
+    EXPECT_EQ(out[0], 42);
 }
