@@ -79,6 +79,15 @@ bool value_ok(float v)
     return d == 0.0 || d <= -9.99e-5 || d >= 9.99e-6;
 }
 
+// Removes the brackets and blanks at the start of a premise term.
+void drop_brackets(char* line, char bracket)
+{
+    std::size_t n = 0;
+    while (line[n] == bracket || line[n] == ' ' || line[n] == '\t')
+        ++n;
+    std::memmove(line, line + n, std::strlen(line + n) + 1);
+}
+
 int find_name(const char* name, const char* names, int stride, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -458,10 +467,7 @@ int Parser::correct_output_range()
 
 int Parser::premise_input(int token)
 {
-    std::size_t n = 0;
-    while (line_[n] == '(' || line_[n] == ' ' || line_[n] == '\t')
-        ++n;
-    std::memmove(line_, line_ + n, std::strlen(line_ + n) + 1);
+    drop_brackets(line_, '(');
     if (name_copy(name_, line_) < 0)
         return continue_next_line(token);
     if (pass_ == 1) {
@@ -479,10 +485,7 @@ int Parser::premise_term(int token)
 {
     if (name_copy(name_, line_) < 0)
         return continue_next_line(token);
-    std::size_t n = 0;
-    while (line_[n] == ')' || line_[n] == ' ' || line_[n] == '\t')
-        ++n;
-    std::memmove(line_, line_ + n, std::strlen(line_ + n) + 1);
+    drop_brackets(line_, ')');
     if (pass_ == 1) {
         cut(name_, MBF_NAME_LEN);
         int t = find_name(name_, p_.eing_mbf[in_][0], sizeof p_.eing_mbf[in_][0], p_.usembi[in_]);

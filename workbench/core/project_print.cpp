@@ -21,7 +21,8 @@ public:
             out_.put("\f");
             n_ = 0;
         } else {
-            line("\n");
+            out_.put("\n");
+            ++n_;
         }
     }
 

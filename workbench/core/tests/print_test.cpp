@@ -10,14 +10,7 @@ namespace {
 
 std::string listing(const fuzzy_project& p, int lines)
 {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* f = open_memstream(&data, &size);
-    EXPECT_EQ(print_prj(f, lines, p), 0);
-    std::fclose(f);
-    std::string text(data, size);
-    std::free(data);
-    return text;
+    return stream_text([&](std::FILE* f) { return print_prj(f, lines, p); });
 }
 
 }

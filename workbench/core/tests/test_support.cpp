@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -47,6 +49,18 @@ ProjectBuilder& ProjectBuilder::rule(const std::string& entries)
         p.usebase[j][slot++] = static_cast<signed char>(word == "-" ? -1 : std::stoi(word));
     }
     return *this;
+}
+
+std::string stream_text(const std::function<int(std::FILE*)>& write)
+{
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&data, &size);
+    EXPECT_EQ(write(f), 0);
+    std::fclose(f);
+    std::string text(data, size);
+    std::free(data);
+    return text;
 }
 
 std::string file_bytes(const std::string& path)

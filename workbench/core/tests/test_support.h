@@ -2,6 +2,8 @@
 // the disk-error question, and a small project builder.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,9 @@ struct ProjectBuilder {
 // Two inputs and one output, with a skipped empty rule, a rule without
 // premise and a rule without conclusion.
 ProjectBuilder valve_project();
+
+// What write writes to a memory stream; write's result must be 0.
+std::string stream_text(const std::function<int(std::FILE*)>& write);
 
 // Reads a whole file as bytes.
 std::string file_bytes(const std::string& path);

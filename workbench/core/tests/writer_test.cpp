@@ -27,14 +27,7 @@ namespace {
 
 std::string written(const fuzzy_project& p)
 {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* f = open_memstream(&data, &size);
-    EXPECT_EQ(write_fpl(f, p), 0);
-    std::fclose(f);
-    std::string text(data, size);
-    std::free(data);
-    return text;
+    return stream_text([&](std::FILE* f) { return write_fpl(f, p); });
 }
 
 
