@@ -412,3 +412,26 @@ TEST(ReadFpl, MessagesAndCompletion)
     EXPECT_EQ(read_fpl(path.c_str(), p), -1);
     EXPECT_EQ(messages.waits.size(), shown);
 }
+
+TEST(FplReader, RangeCompletion)
+{
+    fuzzy_project p{};
+    // b has no VAR block at all; c has only a MIN; d's functions reach past its range.
+    const std::string text =
+        "PROJECT t FUZZY f END\n"
+        "VAR c MIN -3 END\n"
+        "VAR d MIN 0 MAX 1 MEMBER m POINTS -2,0 0,1 5,1 END END\n"
+        "CONNECT FROM b TO f END CONNECT FROM c TO f END CONNECT FROM d TO f END\n"
+        "CONNECT FROM f TO y END\n"
+        "END\n";
+    ASSERT_EQ(parse(text, p).result, 0);
+    complete_ranges(p);
+    EXPECT_EQ(p.gri[0][0], -1.0f);
+    EXPECT_EQ(p.gri[0][1], 1.0f);
+    EXPECT_EQ(p.gri[1][0], -3.0f);
+    EXPECT_EQ(p.gri[1][1], 1.0f);
+    EXPECT_EQ(p.gri[2][0], -2.0f);
+    EXPECT_EQ(p.gri[2][1], 5.0f);
+    EXPECT_EQ(p.gro[0][0], -1.0f);
+    EXPECT_EQ(p.gro[0][1], 1.0f);
+}
