@@ -1,6 +1,5 @@
 #include "fpl_lexer.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>

@@ -1,8 +1,9 @@
+#include "fpl_reader.h"
+
 #include <cstdio>
 #include <string>
 
 #include "disk_open.h"
-#include "fpl_reader.h"
 #include "messages.h"
 
 namespace {

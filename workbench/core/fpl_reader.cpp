@@ -3,9 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "disk_open.h"
 #include "fpl_lexer.h"
-#include "messages.h"
 
 double Diff = 0.0;
 int16_t GrFlg = 0;
