@@ -1,4 +1,5 @@
 // fpl check, write, print and the command line itself.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "run_program.h"
@@ -210,6 +211,22 @@ TEST(Usage, HelpAndVersion)
     RunResult version = run_fpl({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("fpl ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the reader's fuzzer kept: every file is read or refused, never a crash.
+TEST(Check, FuzzCorpusIsReadOrRefused)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("fuzz/corpus/upread_fpl")) {
+        RunResult r = run_fpl({"check", entry.path().string()});
+        EXPECT_TRUE(r.status == 0 || r.status == 1) << entry.path() << ": " << r.status << "\n" << r.err;
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace
