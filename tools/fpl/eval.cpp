@@ -44,7 +44,7 @@ bool parse_sample(const std::string& line, int count, float* values, std::string
         float value = 0;
         const char* next = parse_number(s, end, value);
         if (next == s) {
-            error = "not a number: \"" + std::string(s, end) + "\"";
+            error = "not a number within the float range: \"" + std::string(s, end) + "\"";
             return false;
         }
         if (found < count)
