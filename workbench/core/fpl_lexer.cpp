@@ -134,7 +134,8 @@ int nummer_copy(float& value, char* line)
         const std::size_t len = n < FPL_LINE_LEN ? n : FPL_LINE_LEN;
         std::memcpy(text, line, len);
         text[len] = '\0';
-        value = strtof_l(text, nullptr, c_locale());
+        const locale_t c = c_locale();
+        value = c ? strtof_l(text, nullptr, c) : std::strtof(text, nullptr);
         drop_front(line, n);
     }
     return static_cast<int>(std::strlen(line));
