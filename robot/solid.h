@@ -45,6 +45,11 @@ public:
 
     // Rebuilds the triangles and the tree from Points and Connect.
     void Read3DObject();
+    // The same from triangles given directly (a scene larger than the
+    // connection list holds): DisposeAll, AddTriangle for each, BuildTree.
+    void DisposeAll();
+    void AddTriangle(const VECTOR& v1, const VECTOR& v2, const VECTOR& v3, std::int16_t colorNdx);
+    void BuildTree();
     // Paints the tree back to front from From; style is unused.
     void View(Canvas& dc, std::int16_t style) override;
 
@@ -53,13 +58,14 @@ public:
     void PrecomputeCentroids();
     BSPNode* MakeBSPTree(TLIST* list);
     BSPNode* MakeBSPNode(TRIANGLE* t);
-    // Appends t to the list whose head pointer is list.
-    void AddList(TLIST*& list, TRIANGLE* t);
+    // Appends t to a work list; end points at the list's last Next field
+    // (or at its head when empty) and is moved to the new entry's.
+    void AddList(TLIST**& end, TRIANGLE* t);
     double CalcSign(const VECTOR& p, const TRIANGLE& plane) const;
     void Intersect(const TRIANGLE& plane, const VECTOR& a, const VECTOR& b, VECTOR& out) const;
-    void InsertTriangle(TLIST*& list, const VECTOR& a, const VECTOR& b, const VECTOR& c,
+    void InsertTriangle(TLIST**& end, const VECTOR& a, const VECTOR& b, const VECTOR& c,
                         const TRIANGLE& source);
-    void Split(TLIST*& outside, TLIST*& inside, double sa, double sb, double sc,
+    void Split(TLIST**& outside, TLIST**& inside, double sa, double sb, double sc,
                const TRIANGLE& plane, const TRIANGLE& t);
     void DisposeBSP(BSPNode* node);
     void TraverseTree(Canvas& dc, const BSPNode* node);
@@ -76,6 +82,5 @@ public:
     BSPNode* Tree;
 
 private:
-    void FreeTriangles();
     static void FreeList(TLIST* list);
 };
