@@ -399,22 +399,28 @@ void RobotClass::Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::
     if (ScnDefined) ScnWireFrame->View(dc, 1);
 }
 
+std::array<TThreeD*, 7> RobotClass::Objects() const
+{
+    return {Axes.get(), InitialSystem.get(), RbtWireFrame.get(), BasWireFrame.get(),
+            ScnWireFrame.get(), RbtRendLines.get(), RbtRendSolid.get()};
+}
+
 void RobotClass::SetEye()
 {
-    for (TThreeD* obj : {Axes.get(), InitialSystem.get(), RbtWireFrame.get(), BasWireFrame.get(),
-                         ScnWireFrame.get(), RbtRendLines.get(),
-                         static_cast<TThreeD*>(RbtRendSolid.get())})
-        obj->SetEye();
+    for (TThreeD* obj : Objects()) obj->SetEye();
 }
 
 void RobotClass::SetCamera(const VECTOR& from, const VECTOR& at)
 {
-    for (TThreeD* obj : {Axes.get(), InitialSystem.get(), RbtWireFrame.get(), BasWireFrame.get(),
-                         ScnWireFrame.get(), RbtRendLines.get(),
-                         static_cast<TThreeD*>(RbtRendSolid.get())}) {
+    for (TThreeD* obj : Objects()) {
         obj->From = from;
         obj->At = at;
     }
+}
+
+void RobotClass::UpdateWinExt(std::int16_t width, std::int16_t height)
+{
+    for (TThreeD* obj : Objects()) obj->UpdateWinExt(width, height);
 }
 
 bool RobotClass::PositionUnknown() const

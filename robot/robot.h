@@ -7,6 +7,7 @@
 #include "threed.h"
 #include "vector.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,8 +36,9 @@ public:
     // All = 0 draws only the moving wireframe and recomputes ArmRect.
     void Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::int16_t All);
     void SetEye();
-    // Gives all seven drawable objects the camera of a view.
+    // Gives all seven drawable objects the camera and the size of a view.
     void SetCamera(const VECTOR& from, const VECTOR& at);
+    void UpdateWinExt(std::int16_t width, std::int16_t height);
     // Redraws the time, joints and end-effector rows of an information window
     // of the given client size.
     void PrintPos(Canvas& dc, int width, int height);
@@ -100,6 +102,8 @@ public:
     std::unique_ptr<TThreeDSolid> RbtRendSolid;
 
 private:
+    // The seven drawable objects in the order their cameras are set.
+    std::array<TThreeD*, 7> Objects() const;
     void CalculateGripper();
     // The value shown for joint i: from the real motor steps in real mode.
     float ShownJoint(int i) const;
