@@ -93,6 +93,12 @@ struct ImageCanvas::Impl {
     bool font_applied = false;
     QFont qfont;
 
+    // Lines wait here and are drawn together, which costs Qt far less than
+    // one call each; anything else drawn, and every change of what they are
+    // drawn with, draws them first.
+    std::vector<QLine> lines;
+    Pen lines_pen;
+
     QPainter& paint()
     {
         if (!painter.isActive()) {
@@ -107,8 +113,20 @@ struct ImageCanvas::Impl {
 
     void finish()
     {
+        flush();
         if (painter.isActive())
             painter.end();
+    }
+
+    void flush()
+    {
+        if (lines.empty())
+            return;
+        const Pen wanted = pen;
+        pen = lines_pen;
+        shape().drawLines(lines.data(), int(lines.size()));
+        pen = wanted;
+        lines.clear();
     }
 
     void apply_background()
@@ -127,6 +145,8 @@ struct ImageCanvas::Impl {
     QPainter& shape()
     {
         QPainter& p = paint();
+        if (!lines.empty() && !(lines_pen == pen))
+            flush();
         if (!pen_applied || !(applied_pen == pen)) {
             p.setPen(ToQPen(pen));
             applied_pen = pen;
@@ -232,6 +252,7 @@ ColorRef ImageCanvas::set_text_color(ColorRef color)
 
 void ImageCanvas::set_background(ColorRef color, bool opaque)
 {
+    impl_->flush();
     impl_->background = color;
     impl_->opaque = opaque;
     if (impl_->painter.isActive())
@@ -246,6 +267,7 @@ void ImageCanvas::set_text_align(HAlign h, VAlign v)
 
 WriteMode ImageCanvas::set_write_mode(WriteMode mode)
 {
+    impl_->flush();
     WriteMode previous = impl_->mode;
     impl_->mode = mode;
     if (impl_->painter.isActive())
@@ -264,14 +286,17 @@ void ImageCanvas::move_to(int x, int y)
 void ImageCanvas::line_to(int x, int y)
 {
     if (impl_->pen.style != PenStyle::Null) {
-        QPainter& p = impl_->shape();
-        p.drawLine(impl_->position.x, impl_->position.y, x, y);
+        if (!impl_->lines.empty() && !(impl_->lines_pen == impl_->pen))
+            impl_->flush();
+        impl_->lines_pen = impl_->pen;
+        impl_->lines.emplace_back(impl_->position.x, impl_->position.y, x, y);
     }
     impl_->position = {x, y};
 }
 
 void ImageCanvas::polygon(const Point* points, int count)
 {
+    impl_->flush();
     if (count < 2)
         return;
     // Point is two ints, the layout QPoint has.
@@ -281,23 +306,27 @@ void ImageCanvas::polygon(const Point* points, int count)
 
 void ImageCanvas::rectangle(int left, int top, int right, int bottom)
 {
+    impl_->flush();
     impl_->shape().drawRect(Outline(left, top, right, bottom));
 }
 
 void ImageCanvas::round_rect(int left, int top, int right, int bottom,
                              int ellipse_width, int ellipse_height)
 {
+    impl_->flush();
     impl_->shape().drawRoundedRect(Outline(left, top, right, bottom),
                                    ellipse_width / 2.0, ellipse_height / 2.0);
 }
 
 void ImageCanvas::ellipse(int left, int top, int right, int bottom)
 {
+    impl_->flush();
     impl_->shape().drawEllipse(Outline(left, top, right, bottom));
 }
 
 void ImageCanvas::fill_rect(const Rect& r, const Brush& brush)
 {
+    impl_->flush();
     if (brush.style == BrushStyle::Null || r.right <= r.left || r.bottom <= r.top)
         return;
     QPainter& p = impl_->paint();
@@ -309,6 +338,7 @@ void ImageCanvas::fill_rect(const Rect& r, const Brush& brush)
 
 void ImageCanvas::set_pixel(int x, int y, ColorRef color)
 {
+    impl_->flush();
     QPainter& p = impl_->paint();
     if (impl_->mode == WriteMode::Invert) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -321,6 +351,7 @@ void ImageCanvas::set_pixel(int x, int y, ColorRef color)
 
 void ImageCanvas::text_out(int x, int y, const std::string& text, const Rect* clip)
 {
+    impl_->flush();
     const QFont& font = impl_->text_font();
     const QString s = QString::fromStdString(text);
     const QFontMetrics metrics(font);
@@ -361,9 +392,11 @@ std::unique_ptr<Canvas> ImageCanvas::create_bitmap(int width, int height)
 
 void ImageCanvas::copy_from(const Canvas& source, const Rect& from, Point to)
 {
+    impl_->flush();
     const auto* src = dynamic_cast<const ImageCanvas*>(&source);
     if (!src || from.right <= from.left || from.bottom <= from.top)
         return;
+    src->impl_->flush();
     const QRect area(from.left, from.top, from.right - from.left, from.bottom - from.top);
     // Copying within one image goes through a copy of the area.
     const QImage part = src->impl_->image.copy(area);

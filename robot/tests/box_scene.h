@@ -1,10 +1,10 @@
 // Generated solid scenes for the painting-order tests and the benchmark:
-// closed boxes, each turned about z inside its own cell of a grid so that no
-// two intersect.
+// closed boxes, one in each cell of a grid, so that no two intersect.
 #pragma once
 
 #include "solid.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -15,8 +15,16 @@ struct SceneTriangle {
     std::int16_t color;
 };
 
+// Turned: each box of random size turned about z by a random angle; the
+// planes of its faces cut through many others, so building splits a lot.
+// Aligned: axis-parallel boxes whose extent along each axis depends only on
+// its cell's index along that axis, so every face plane either holds faces
+// of other boxes or passes between them, and nothing is split.
+enum class BoxLayout { Turned, Aligned };
+
 // Boxes in a grid of cells around (0, 0, 400), 12 triangles each.
-inline std::vector<SceneTriangle> BoxScene(int boxes, unsigned seed, double extent = 600.0)
+inline std::vector<SceneTriangle> BoxScene(int boxes, unsigned seed, double extent = 600.0,
+                                           BoxLayout layout = BoxLayout::Turned)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -24,16 +32,22 @@ inline std::vector<SceneTriangle> BoxScene(int boxes, unsigned seed, double exte
     while (n * n * n < boxes)
         ++n;
     const double cell = extent / n;
+    // Half sizes per cell index along each axis, for the aligned layout.
+    std::vector<double> axis_half[3];
+    for (auto& halves : axis_half)
+        for (int i = 0; i < n; ++i)
+            halves.push_back(cell * (0.15 + 0.3 * unit(rng)));
     std::vector<SceneTriangle> scene;
     for (int b = 0; b < boxes; ++b) {
         const VECTOR centre{-extent / 2 + cell * (b % n + 0.5),
                             -extent / 2 + cell * (b / n % n + 0.5),
                             400 - extent / 2 + cell * (b / (n * n) + 0.5)};
         // Half-diagonal below half a cell keeps every turn inside the cell.
-        const double hx = cell * (0.1 + 0.22 * unit(rng));
-        const double hy = cell * (0.1 + 0.22 * unit(rng));
-        const double hz = cell * (0.1 + 0.3 * unit(rng));
-        const double turn = unit(rng) * M_PI;
+        const bool turned = layout == BoxLayout::Turned;
+        const double hx = turned ? cell * (0.1 + 0.22 * unit(rng)) : axis_half[0][b % n];
+        const double hy = turned ? cell * (0.1 + 0.22 * unit(rng)) : axis_half[1][b / n % n];
+        const double hz = turned ? cell * (0.1 + 0.3 * unit(rng)) : axis_half[2][b / (n * n)];
+        const double turn = turned ? unit(rng) * M_PI : 0.0;
         const double c = std::cos(turn), s = std::sin(turn);
         VECTOR k[8];
         for (int i = 0; i < 8; ++i) {
@@ -48,6 +62,9 @@ inline std::vector<SceneTriangle> BoxScene(int boxes, unsigned seed, double exte
             scene.push_back({{k[f[0]], k[f[2]], k[f[3]]}, color});
         }
     }
+    // Each list's first triangle splits it; in random order the tree comes
+    // out balanced, as a search tree does from keys in random order.
+    std::shuffle(scene.begin(), scene.end(), rng);
     return scene;
 }
 
