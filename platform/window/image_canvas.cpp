@@ -61,6 +61,85 @@ QBrush ToQBrush(const Brush& brush)
     }
 }
 
+// Pixels on and off along a cosmetic line of each style, as the device
+// context draws them; an empty pattern is a solid line.
+const std::vector<int>& Pattern(PenStyle style)
+{
+    static const std::vector<int> solid, dash_dot = {9, 6, 3, 6}, dot = {1, 1};
+    return style == PenStyle::DashDot ? dash_dot : style == PenStyle::Dot ? dot : solid;
+}
+
+// A one-pixel line straight into the image, end point excluded: Qt's own
+// line drawing costs a good microsecond a line, and the views draw hundreds.
+void DrawThinLine(QImage& image, const QLine& line, const Pen& pen, WriteMode mode,
+                  ColorRef background, bool opaque)
+{
+    double x0 = line.x1(), y0 = line.y1(), x1 = line.x2(), y1 = line.y2();
+    if (x0 == x1 && y0 == y1)
+        return;
+    // Liang-Barsky against the image, so far-off ends cost nothing.
+    const double dx = x1 - x0, dy = y1 - y0;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0, image.width() - 1 - x0, y0, image.height() - 1 - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    if (t0 > t1)
+        return;
+    const bool end_clipped = t1 < 1;
+    int ax = int(std::lround(x0 + t0 * dx)), ay = int(std::lround(y0 + t0 * dy));
+    const int bx = int(std::lround(x0 + t1 * dx)), by = int(std::lround(y0 + t1 * dy));
+
+    const QRgb ink = qRgb(RedOf(pen.color), GreenOf(pen.color), BlueOf(pen.color));
+    const QRgb paper = qRgb(RedOf(background), GreenOf(background), BlueOf(background));
+    const std::vector<int>& pattern = Pattern(pen.style);
+    std::size_t segment = 0;
+    int left_in_segment = pattern.empty() ? 0 : pattern[0];
+
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
+    int err = ddx + ddy;
+    for (;;) {
+        const bool last = ax == bx && ay == by;
+        if (last && !end_clipped)
+            break;
+        bool on = true;
+        if (!pattern.empty()) {
+            on = segment % 2 == 0;
+            if (--left_in_segment == 0) {
+                segment = (segment + 1) % pattern.size();
+                left_in_segment = pattern[segment];
+            }
+        }
+        QRgb& pixel = reinterpret_cast<QRgb*>(bits + ay * stride)[ax];
+        if (mode == WriteMode::Invert)
+            pixel = on ? (~pixel | 0xff000000u) : pixel;
+        else if (on)
+            pixel = ink;
+        else if (opaque)
+            pixel = paper;
+        if (last)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= ddy)
+            err += ddy, ax += sx;
+        if (e2 <= ddx)
+            err += ddx, ay += sy;
+    }
+}
+
 // The rectangle whose one-pixel outline covers left..right-1 and
 // top..bottom-1; without a pen Qt fills one pixel less each way, as the
 // device context does.
@@ -122,10 +201,16 @@ struct ImageCanvas::Impl {
     {
         if (lines.empty())
             return;
-        const Pen wanted = pen;
-        pen = lines_pen;
-        shape().drawLines(lines.data(), int(lines.size()));
-        pen = wanted;
+        if (lines_pen.width <= 1) {
+            paint(); // a new painter detaches a shared image before it is written
+            for (const QLine& line : lines)
+                DrawThinLine(image, line, lines_pen, mode, background, opaque);
+        } else {
+            const Pen wanted = pen;
+            pen = lines_pen;
+            shape().drawLines(lines.data(), int(lines.size()));
+            pen = wanted;
+        }
         lines.clear();
     }
 

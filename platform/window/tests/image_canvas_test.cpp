@@ -46,6 +46,33 @@ TEST(ImageCanvas, LinesAndPens)
     EXPECT_EQ(dc.pixel(15, 20), White);
 }
 
+TEST(ImageCanvas, ThinLineEndsAndPatterns)
+{
+    ImageCanvas dc(40, 40);
+    const ColorRef blue = Rgb(0, 0, 255);
+    dc.set_pen({PenStyle::Solid, 1, blue});
+    dc.move_to(5, 2);
+    dc.line_to(15, 2);
+    EXPECT_EQ(dc.pixel(5, 2), blue);
+    EXPECT_EQ(dc.pixel(14, 2), blue);
+    EXPECT_EQ(dc.pixel(15, 2), White); // the end point is left out
+    dc.move_to(-30000, 5); // far off the image
+    dc.line_to(30000, 5);
+    EXPECT_EQ(dc.pixel(0, 5), blue);
+    EXPECT_EQ(dc.pixel(39, 5), blue);
+
+    dc.fill_rect({0, 10, 40, 11}, {BrushStyle::Solid, Rgb(0, 0, 0)});
+    dc.set_pen({PenStyle::DashDot, 1, blue});
+    dc.set_background(White, false);
+    dc.move_to(0, 10);
+    dc.line_to(40, 10);
+    int on = 0, untouched = 0;
+    for (int x = 0; x < 40; ++x)
+        (dc.pixel(x, 10) == blue ? on : untouched) += 1;
+    EXPECT_GT(on, 10);
+    EXPECT_GT(untouched, 10); // transparent gaps keep what was there
+}
+
 TEST(ImageCanvas, InvertingTwiceRestores)
 {
     ImageCanvas dc(40, 40);
