@@ -338,6 +338,22 @@ TEST(Solid, PaintsEveryTriangleWithoutOutline)
     EXPECT_EQ(dc.brush(), brush);
 }
 
+TEST(Solid, CornersAtOrBehindTheEyeProjectWithoutFault)
+{
+    TThreeDSolid s;
+    s.From = {0, -1000, 0};
+    s.At = {0, 0, 0};
+    s.UpdateWinExt(320, 240);
+    s.SetEye();
+    int x = 1, y = 1;
+    s.WorldToDisplay(0, -1000, 0, x, y); // the eye itself
+    EXPECT_EQ(x, 0); // 0/0 is no number, which becomes 0
+    s.WorldToDisplay(100, -1100, 50, x, y); // behind
+    EXPECT_LT(x, 160); // mirrored, as an unclipped projection is
+    s.WorldToDisplay(1, -1000 + 1e-300, 0, x, y);
+    EXPECT_EQ(x, 32767);
+}
+
 // Crossing quads so that building splits.
 void FillCrossing(TThreeDSolid& s)
 {

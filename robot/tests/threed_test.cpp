@@ -64,6 +64,19 @@ TEST(ThreeD, WindowExtentTruncatesHalves)
     EXPECT_EQ(corner, (Point{500, 0}));
 }
 
+TEST(ThreeD, ScreenCoordinatesTruncateAndSaturate)
+{
+    struct Case {
+        double value;
+        std::int16_t screen;
+    } cases[] = {
+        {12.9, 12}, {-12.9, -12}, {32767.5, 32767}, {1e9, 32767}, {-1e9, -32768},
+        {INFINITY, 32767}, {-INFINITY, -32768}, {NAN, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToScreen16(c.value), c.screen) << c.value;
+}
+
 TEST(ThreeD, CameraFrameAndProjection)
 {
     TThreeD o = FrontCamera(400, 400);
