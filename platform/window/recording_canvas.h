@@ -28,7 +28,7 @@ public:
     RecordingCanvas(int width = 640, int height = 480);
 
     std::vector<Call> calls;
-    // Pens selected and fonts set, in order, including restorations.
+    // Pens selected, in order, including restorations.
     std::vector<Pen> selected_pens;
 
     int width() const override { return width_; }
