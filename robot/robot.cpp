@@ -210,7 +210,7 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
 
     in.SkipLines(1);
     long k = 0;
-    double x = 0, y = 0, z = 0;
+    float x = 0, y = 0, z = 0;
     for (int n = 0; n < P; ++n) {
         if (in.AtEnd()) return failed();
         FReadInteger(f, k) && FReadReal(f, x) && FReadReal(f, y) && FReadReal(f, z);
@@ -326,14 +326,16 @@ void RobotClass::CalculateRobotPosition()
 }
 
 // The fingers of the built-in robot: a linkage of length 41 from pivot 73
-// sets points 75..80 for the opening aq[6]; 81..91 mirror 70..80.
+// sets points 75..80 for the opening aq[6]; 81..91 mirror 70..80. A pivot
+// too far off for the opening leaves the linkage stretched flat rather than
+// the points undefined.
 void RobotClass::CalculateGripper()
 {
     if (aq[6] < 0) aq[6] = 0;
     const double g = aq[6];
     VECTOR* P = RbtPntRel;
     P[75].y = g / 2 + 6;
-    P[75].z = std::sqrt(1681 - (P[75].y - P[73].y) * (P[75].y - P[73].y)) + P[73].z;
+    P[75].z = std::sqrt(std::max(0.0, 1681 - (P[75].y - P[73].y) * (P[75].y - P[73].y))) + P[73].z;
     P[76].y = P[75].y + 25;
     P[76].z = P[75].z;
     P[77].y = P[76].y + 6;

@@ -45,7 +45,7 @@ std::int16_t RobotClass::OpenScene(const char* SceneFileName)
 
     in.SkipLines(1);
     long k = 0;
-    double x = 0, y = 0, z = 0;
+    float x = 0, y = 0, z = 0;
     for (int n = 0; n < P; ++n) {
         if (in.AtEnd()) return failed();
         FReadInteger(f, k) && FReadReal(f, x) && FReadReal(f, y) && FReadReal(f, z);
