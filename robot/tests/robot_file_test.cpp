@@ -112,6 +112,21 @@ TEST(RobotFile, GarbageAndBinaryInputAnswerWithALine)
     }
 }
 
+TEST(RobotFile, NumberBeyondARealIsNotScanned)
+{
+    // Such values once made the solid renderer split without end; the
+    // point keeps what the previous point line left in the fields.
+    TempDir dir;
+    FileLines file = RobotSpec{}.Build();
+    file.Line(28) = "2 5" + std::string(126, '5') + " 10 0";
+    ASSERT_EQ(Load(dir, file), 0);
+    EXPECT_DOUBLE_EQ(Robot.RbtPntRel[2].x, 10);
+    EXPECT_DOUBLE_EQ(Robot.RbtPntRel[2].y, 0);
+    file.Line(28) = "2 1e999 10 0";
+    ASSERT_EQ(Load(dir, file), 0);
+    EXPECT_DOUBLE_EQ(Robot.RbtPntRel[2].x, 10);
+}
+
 TEST(RobotFile, FillsJointsInTheOrderTheirNumbersSay)
 {
     TempDir dir;
