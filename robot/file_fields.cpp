@@ -121,7 +121,7 @@ bool ReadSurfaces(LineFile& in, int count, int points, int colorsBefore,
     for (int n = 0; n < count; ++n) {
         if (in.AtEnd() || !ReadSurface(in.File(), s)) return false;
         // Codes select palette entries, which end at MaxColors.
-        if (colorsBefore - s.code > MaxColors) return false;
+        if (s.code < colorsBefore - MaxColors) return false;
         for (int e = 0; e < s.n; ++e)
             if (s.v[e] < 0 || s.v[e] >= points) return false;
         if (!add(s)) return false;
