@@ -152,13 +152,15 @@ double TThreeDSolid::CalcSign(const VECTOR& p, const TRIANGLE& plane) const
     return std::fabs(s) >= OnPlane ? s : 0.0;
 }
 
-void TThreeDSolid::Intersect(const TRIANGLE& plane, const VECTOR& a, const VECTOR& b,
+bool TThreeDSolid::Intersect(const TRIANGLE& plane, const VECTOR& a, const VECTOR& b,
                              VECTOR& out) const
 {
     const VECTOR ab = Subtract(b, a);
     const double t = -(Dot(plane.Normal, a) + plane.d) / Dot(plane.Normal, ab);
-    if (t >= -ParamSlack && t <= 1.0 + ParamSlack)
-        out = Add(a, Scale(ab, t));
+    if (!(t >= -ParamSlack && t <= 1.0 + ParamSlack))
+        return false;
+    out = Add(a, Scale(ab, t));
+    return true;
 }
 
 void TThreeDSolid::InsertTriangle(TLIST**& end, const VECTOR& a, const VECTOR& b,
@@ -175,7 +177,7 @@ void TThreeDSolid::InsertTriangle(TLIST**& end, const VECTOR& a, const VECTOR& b
 }
 
 void TThreeDSolid::Split(TLIST**& outside, TLIST**& inside, double sa, double sb, double sc,
-                         const TRIANGLE& plane, const TRIANGLE& t)
+                         const TRIANGLE& plane, TRIANGLE& t)
 {
     const VECTOR& V1 = t.V1;
     const VECTOR& V2 = t.V2;
@@ -188,6 +190,22 @@ void TThreeDSolid::Split(TLIST**& outside, TLIST**& inside, double sa, double sb
         return p;
     };
     auto side = [&](double s) -> TLIST**& { return s > 0 ? outside : inside; };
+
+    // With coordinates far apart in size the signs can say "straddles" while
+    // the cut falls off the edge. Splitting then would hand the whole triangle
+    // on again and again, so it goes whole to the side it reaches farthest into.
+    auto crosses = [](double s, double u) { return (s > 0 && u < 0) || (s < 0 && u > 0); };
+    VECTOR unused;
+    if ((crosses(sa, sb) && !Intersect(plane, V1, V2, unused))
+        || (crosses(sb, sc) && !Intersect(plane, V2, V3, unused))
+        || (crosses(sa, sc) && !Intersect(plane, V1, V3, unused))) {
+        double farthest = sa;
+        for (double s : {sb, sc})
+            if (std::fabs(s) > std::fabs(farthest))
+                farthest = s;
+        AddList(side(farthest), &t);
+        return;
+    }
 
     if (sa == 0) {
         const VECTOR P = cut(V2, V3);
@@ -292,7 +310,7 @@ ColorRef TThreeDSolid::ComputeColor(const VECTOR& centroid, const VECTOR& normal
     const RGBCOLOR& base = ColorPal[index >= 0 && index < PaletteSize ? index : 0];
     auto channel = [&](std::uint8_t k) {
         const double v = std::trunc(k + Ambient * 255.0 + diffuse);
-        return std::uint8_t(std::clamp(v, 0.0, 255.0));
+        return std::isnan(v) ? std::uint8_t(0) : std::uint8_t(std::clamp(v, 0.0, 255.0));
     };
     return Rgb(channel(base.r), channel(base.g), channel(base.b));
 }

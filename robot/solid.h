@@ -62,11 +62,12 @@ public:
     // (or at its head when empty) and is moved to the new entry's.
     void AddList(TLIST**& end, TRIANGLE* t);
     double CalcSign(const VECTOR& p, const TRIANGLE& plane) const;
-    void Intersect(const TRIANGLE& plane, const VECTOR& a, const VECTOR& b, VECTOR& out) const;
+    // Sets out to where the plane cuts a..b; false when the cut lies off the edge.
+    bool Intersect(const TRIANGLE& plane, const VECTOR& a, const VECTOR& b, VECTOR& out) const;
     void InsertTriangle(TLIST**& end, const VECTOR& a, const VECTOR& b, const VECTOR& c,
                         const TRIANGLE& source);
     void Split(TLIST**& outside, TLIST**& inside, double sa, double sb, double sc,
-               const TRIANGLE& plane, const TRIANGLE& t);
+               const TRIANGLE& plane, TRIANGLE& t);
     void DisposeBSP(BSPNode* node);
     void TraverseTree(Canvas& dc, const BSPNode* node);
     void DisplayTriangle(Canvas& dc, const TRIANGLE& t);

@@ -142,6 +142,25 @@ TEST(Solid, ClassifiesWithoutSplitting)
     }
 }
 
+// Coordinates 1e18 apart: the signs say the edge V1 V2 crosses the plane while
+// the cut computed along it lies off the edge. Splitting there handed the
+// whole triangle on again without end.
+TEST(Solid, TriangleWhoseCutFallsOffItsEdgeGoesWhole)
+{
+    TThreeDSolid s;
+    TRIANGLE splitter = Plane({0, -60, -1e18}, {-60, -1, -300}, {3e17, 1e18, 300});
+    TRIANGLE t = Plane({3e17, 1e18, 0}, {-60, -60, -1}, {3e17, 1e18, 1});
+    TLIST second{&t, nullptr};
+    TLIST first{&splitter, &second};
+    BSPNode* tree = s.MakeBSPTree(&first);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(s.TriL, nullptr); // nothing was split
+    const BSPNode* child = tree->Outside ? tree->Outside : tree->Inside;
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Tri, &t);
+    s.DisposeBSP(tree);
+}
+
 // Corners named V1 V2 V3 and the cut points P, Q; each piece is three names.
 TEST(Solid, SplittingTable)
 {
@@ -166,7 +185,7 @@ TEST(Solid, SplittingTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TThreeDSolid s;
-        const TRIANGLE t = Plane(c.v1, c.v2, c.v3);
+        TRIANGLE t = Plane(c.v1, c.v2, c.v3);
         auto corner = [&](char n) { return n == '1' ? c.v1 : n == '2' ? c.v2 : c.v3; };
         auto on_plane = [&](const char* edge) {
             const VECTOR a = corner(edge[0]), b = corner(edge[1]);
