@@ -1,0 +1,138 @@
+// The robot model: the loaded robot's joints, Denavit-Hartenberg table, motor
+// step ratios and geometry, its forward kinematics and its drawable objects.
+#pragma once
+
+#include "canvas.h"
+#include "solid.h"
+#include "threed.h"
+#include "vector.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+constexpr int MaxJointSlots = 10;   // per-joint arrays, indexed 1..nJoints
+constexpr int MaxRobotPoints = 200;
+constexpr int MaxCount = 199;       // points, lines, surfaces of a file
+constexpr int MaxColors = 99;       // palette entries 1..99, robot and scenery together
+constexpr int MaxSurfaceVertices = 100;
+constexpr float DegToRad = 0.01745329f;
+
+class RobotClass {
+public:
+    RobotClass();
+    RobotClass(const RobotClass&) = delete;
+    RobotClass& operator=(const RobotClass&) = delete;
+
+    // -1: cannot open, 0: loaded, otherwise the number of the first bad line.
+    std::int16_t OpenRobot(const char* RobotFileName);
+    std::int16_t OpenScene(const char* SceneFileName);
+    void EraseScene();
+
+    void CalculateRobotPosition();
+    std::int32_t JointToSteps(std::uint8_t joint, float position) const;
+    float StepsToJoint(std::uint8_t motor, std::int32_t position) const;
+    // All = 0 draws only the moving wireframe and recomputes ArmRect.
+    void Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::int16_t All);
+    void SetEye();
+    // Gives all seven drawable objects the camera and the size of a view.
+    void SetCamera(const VECTOR& from, const VECTOR& at);
+    void UpdateWinExt(std::int16_t width, std::int16_t height);
+    // Redraws the time, joints and end-effector rows of an information window
+    // of the given client size.
+    void PrintPos(Canvas& dc, int width, int height);
+
+    // The texts of those rows.
+    std::string TimeText() const;
+    std::string JointsText() const;
+    std::string EndEffectorText() const;
+
+    bool IsQuorvel() const;
+
+    std::int16_t nLinks;
+    std::int16_t nJoints;
+    float DHdi[MaxJointSlots];
+    float DHai[MaxJointSlots];  // twist alpha, radians
+    float DHth[MaxJointSlots];
+    float DHal[MaxJointSlots];  // link length a
+    // Frame transforms, rows 0..2; kept in double so a long chain keeps the
+    // points' precision.
+    double T0[MaxJointSlots][3][4];
+    std::int16_t nPointsPerLink[MaxJointSlots];
+    std::int16_t nPoints;
+    std::int16_t nLines;
+    std::int16_t nSurfaces;
+    std::int16_t nColors;
+    std::int16_t RbtSolidLength;
+    // Length of RbtRendLines' list right after loading: the robot's own lines.
+    std::int16_t RbtLinesLength;
+    VECTOR RbtPntRel[MaxRobotPoints];
+    VECTOR RbtPnt[MaxRobotPoints];
+    std::int16_t nScenePoints, nSceneLines, nSceneSurfaces, nSceneColors;
+    double Sin_q[MaxJointSlots];
+    double Cos_q[MaxJointSlots];
+    VECTOR EndEffector;
+    char RbtName[80];
+    char ScnName[80];
+    std::int16_t Defined;
+    std::int16_t ScnDefined;
+    std::int16_t Rendering;
+    std::int16_t PositionVerified;
+    float vq[MaxJointSlots];
+    float aq[MaxJointSlots];
+    float q0[MaxJointSlots];
+    std::int32_t qSteps[MaxJointSlots];
+    float JointMin[MaxJointSlots];
+    float JointMax[MaxJointSlots];
+    float JointZero[MaxJointSlots];
+    float Steps2Q[MaxJointSlots];
+    float MaxRate[MaxJointSlots];
+    std::int16_t TypeOfJoint[MaxJointSlots];  // 0 rotary, 1 prismatic
+    float OnVoltage;
+    float OffVoltage;
+    float MinPulseWidth;
+
+    std::unique_ptr<TThreeD> Axes;
+    std::unique_ptr<TThreeD> InitialSystem;
+    std::unique_ptr<TThreeD> RbtWireFrame;
+    std::unique_ptr<TThreeD> BasWireFrame;
+    std::unique_ptr<TThreeD> ScnWireFrame;
+    std::unique_ptr<TThreeD> RbtRendLines;
+    std::unique_ptr<TThreeDSolid> RbtRendSolid;
+
+private:
+    // The seven drawable objects in the order their cameras are set.
+    std::array<TThreeD*, 7> Objects() const;
+    void CalculateGripper();
+    // The value shown for joint i: from the real motor steps in real mode.
+    float ShownJoint(int i) const;
+    bool PositionUnknown() const;
+};
+
+// Rows of the information window: 12 rows between small margins.
+struct InfoRows {
+    InfoRows(int clientWidth, int clientHeight);
+    Rect Row(int r) const;
+    Font RowFont() const;
+    // Where a row's text starts.
+    Point TextOrigin(int r) const;
+
+    int w, h;
+    double dx, dy, rh, g;
+};
+
+// The frame of a raised or sunken box: colour1 along the top and right,
+// colour2 along the bottom and left.
+void Draw3DRect(Canvas& dc, int x1, int y1, int x2, int y2, ColorRef colour1, ColorRef colour2);
+
+// Station state the model reads; the station's commands change it.
+extern std::uint8_t nMotors;
+extern char QuorvelName[100];
+extern std::int16_t Mode;         // 0 virtual robot, 1 real robot
+extern std::int16_t MoveMode;     // 0 manual, 1 playback
+extern std::int16_t AxesVisible;
+extern float Time;                // move time shown, seconds
+extern float TimeScaling;
+
+extern RobotClass Robot;

@@ -1,0 +1,70 @@
+// Scenery: static geometry read after a robot and merged into the robot's
+// line and solid objects, after the robot's own vertices, lines, triangles
+// and colours.
+#include "robot.h"
+
+#include "common.h"
+#include "file_fields.h"
+
+#include <cstring>
+
+std::int16_t RobotClass::OpenScene(const char* SceneFileName)
+{
+    LineFile in(SceneFileName);
+    if (!in.IsOpen()) return -1;
+    auto failed = [&] { return std::int16_t(in.Line()); };
+
+    in.SkipLines(2);
+    if (!ReadName(in, ScnName, sizeof ScnName) || !ReadCount(in, nScenePoints, 1, MaxCount) ||
+        !ReadCount(in, nSceneLines, 0, MaxCount) || !ReadCount(in, nSceneSurfaces, 0, MaxCount) ||
+        // The scenery's colours follow the robot's in one palette.
+        !ReadCount(in, nSceneColors, 0, MaxColors - nColors))
+        return failed();
+    const int P = nScenePoints;
+    ScnWireFrame->Vertices = std::int16_t(P);
+    RbtRendLines->Vertices = RbtRendSolid->Vertices = std::int16_t(nPoints + P);
+    RbtRendSolid->NumColors = std::int16_t(nColors + nSceneColors);
+
+    in.SkipLines(1);
+    auto storePoint = [&](int k, const VECTOR& p) {
+        ScnWireFrame->Points[k + 1] = p;
+        RbtRendLines->Points[nPoints + k + 1] = RbtRendSolid->Points[nPoints + k + 1] = p;
+    };
+    if (!ReadPoints(in, P, P, storePoint)) return failed();
+
+    in.SkipLines(1);
+    ScnWireFrame->Length = 0;
+    RbtRendLines->Length = RbtLinesLength;
+    auto addLine = [&](int p1, int p2) {
+        return AppendGroup(*ScnWireFrame, {p1 + 1, p2 + 1, -1}) &&
+               AppendGroup(*RbtRendLines, {nPoints + p1 + 1, nPoints + p2 + 1, -1});
+    };
+    if (!ReadLines(in, nSceneLines, P, addLine)) return failed();
+
+    in.SkipLines(1);
+    RbtRendSolid->Length = RbtSolidLength;
+    auto addSurface = [&](const SurfaceLine& s) {
+        const int c = int(s.code);
+        auto addEdge = [&](int first, int second) {
+            return AppendGroup(*ScnWireFrame, {first + 1, second + 1, c});
+        };
+        const int base = nPoints + 1;
+        auto addTriangle = [&](int p1, int p2, int p3) {
+            return AppendGroup(*RbtRendSolid, {base + p1, base + p2, base + p3, c - nColors});
+        };
+        return ForEachEdge(s, addEdge) && ForEachFanTriangle(s, addTriangle);
+    };
+    if (!ReadSurfaces(in, nSceneSurfaces, P, nColors, addSurface)) return failed();
+
+    in.SkipLines(1);
+    if (!ReadPalette(in, nSceneColors, RbtRendSolid->ColorPal + nColors + 1)) return failed();
+    return 0;
+}
+
+void RobotClass::EraseScene()
+{
+    RbtRendLines->Vertices = RbtRendSolid->Vertices = nPoints;
+    RbtRendSolid->NumColors = nColors;
+    RbtRendLines->Length = RbtLinesLength;
+    RbtRendSolid->Length = RbtSolidLength;
+}

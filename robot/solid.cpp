@@ -1,0 +1,325 @@
+#include "solid.h"
+
+#include "alerts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+TThreeDSolid::TThreeDSolid()
+    : ColorPal{}, NumColors(0), Ambient(0.0), Diffuse(0.0), Light{500.0, -600.0, 800.0},
+      TriL(nullptr), Tree(nullptr)
+{
+}
+
+TThreeDSolid::~TThreeDSolid()
+{
+    DisposeAll();
+}
+
+void TThreeDSolid::DisposeAll()
+{
+    DisposeBSP(Tree);
+    Tree = nullptr;
+    while (TriL) {
+        TRIANGLE* next = TriL->Next;
+        delete TriL;
+        TriL = next;
+    }
+}
+
+void TThreeDSolid::AddTriangle(const VECTOR& v1, const VECTOR& v2, const VECTOR& v3,
+                               std::int16_t colorNdx)
+{
+    TRIANGLE* t = new (std::nothrow) TRIANGLE{v1, v2, v3, {}, 0.0, {}, colorNdx, TriL};
+    if (!t) {
+        alerts().exclamation("AddList: Out of Memory");
+        return;
+    }
+    TriL = t;
+}
+
+void TThreeDSolid::Read3DObject()
+{
+    DisposeAll();
+    // Groups are vertex, vertex, vertex, code; a trailing partial group or a
+    // group naming a vertex outside the table is left out.
+    const int length = std::clamp<int>(Length, 0, Capacity - 1);
+    auto vertex = [](std::int16_t v) { return v > 0 && v < Capacity; };
+    for (int i = 1; i + 3 <= length; i += 4) {
+        if (!vertex(Connect[i]) || !vertex(Connect[i + 1]) || !vertex(Connect[i + 2]))
+            continue;
+        AddTriangle(Points[Connect[i]], Points[Connect[i + 1]], Points[Connect[i + 2]],
+                    std::int16_t(-Connect[i + 3]));
+    }
+    BuildTree();
+}
+
+void TThreeDSolid::BuildTree()
+{
+    DisposeBSP(Tree);
+    Tree = nullptr;
+    // TriL is newest first; the tree is built in the order the triangles came.
+    TLIST* list = nullptr;
+    for (TRIANGLE* t = TriL; t; t = t->Next) {
+        TLIST* entry = new (std::nothrow) TLIST{t, list};
+        if (!entry) {
+            alerts().exclamation("AddList: Out of Memory");
+            continue;
+        }
+        list = entry;
+    }
+    CalcTriNormals(list);
+    CalcPlaneEqs(list);
+    Tree = MakeBSPTree(list);
+    FreeList(list);
+    PrecomputeCentroids();
+}
+
+void TThreeDSolid::CalcTriNormals(TLIST* list)
+{
+    for (; list; list = list->Next) {
+        TRIANGLE& t = *list->T;
+        t.Normal = Cross(Subtract(t.V1, t.V2), Subtract(t.V1, t.V3));
+        Normalize(t.Normal);
+    }
+}
+
+void TThreeDSolid::CalcPlaneEqs(TLIST* list)
+{
+    for (; list; list = list->Next)
+        list->T->d = -Dot(list->T->Normal, list->T->V1);
+}
+
+void TThreeDSolid::PrecomputeCentroids()
+{
+    for (TRIANGLE* t = TriL; t; t = t->Next)
+        t->Centroid = Divide(Add(Add(t->V1, t->V2), t->V3), 3.0);
+}
+
+BSPNode* TThreeDSolid::MakeBSPTree(TLIST* list)
+{
+    if (!list)
+        return nullptr;
+    TRIANGLE* splitter = list->T;
+    TLIST* outside = nullptr;
+    TLIST* inside = nullptr;
+    TLIST** outside_end = &outside;
+    TLIST** inside_end = &inside;
+    for (TLIST* l = list->Next; l; l = l->Next) {
+        TRIANGLE& t = *l->T;
+        const double sa = CalcSign(t.V1, *splitter);
+        const double sb = CalcSign(t.V2, *splitter);
+        const double sc = CalcSign(t.V3, *splitter);
+        if (sa >= 0 && sb >= 0 && sc >= 0)
+            AddList(outside_end, &t);
+        else if (sa <= 0 && sb <= 0 && sc <= 0)
+            AddList(inside_end, &t);
+        else
+            Split(outside_end, inside_end, sa, sb, sc, *splitter, t);
+    }
+    BSPNode* node = MakeBSPNode(splitter);
+    if (node) {
+        node->Outside = MakeBSPTree(outside);
+        node->Inside = MakeBSPTree(inside);
+    } else {
+        alerts().exclamation("MakeBSPTree: Out of Memory");
+    }
+    FreeList(outside);
+    FreeList(inside);
+    return node;
+}
+
+BSPNode* TThreeDSolid::MakeBSPNode(TRIANGLE* t)
+{
+    return new (std::nothrow) BSPNode{t, nullptr, nullptr};
+}
+
+void TThreeDSolid::AddList(TLIST**& end, TRIANGLE* t)
+{
+    TLIST* entry = new (std::nothrow) TLIST{t, nullptr};
+    if (!entry) {
+        alerts().exclamation("AddList: Out of Memory");
+        return;
+    }
+    *end = entry;
+    end = &entry->Next;
+}
+
+double TThreeDSolid::CalcSign(const VECTOR& p, const TRIANGLE& plane) const
+{
+    const double s = Dot(plane.Normal, p) + plane.d;
+    return std::fabs(s) >= OnPlane ? s : 0.0;
+}
+
+bool TThreeDSolid::Intersect(const TRIANGLE& plane, const VECTOR& a, const VECTOR& b,
+                             VECTOR& out) const
+{
+    const VECTOR ab = Subtract(b, a);
+    const double t = -(Dot(plane.Normal, a) + plane.d) / Dot(plane.Normal, ab);
+    if (!(t >= -ParamSlack && t <= 1.0 + ParamSlack))
+        return false;
+    out = Add(a, Scale(ab, t));
+    return true;
+}
+
+void TThreeDSolid::InsertTriangle(TLIST**& end, const VECTOR& a, const VECTOR& b,
+                                  const VECTOR& c, const TRIANGLE& source)
+{
+    TRIANGLE* t = new (std::nothrow)
+        TRIANGLE{a, b, c, source.Normal, source.d, {}, source.ColorNdx, TriL};
+    if (!t) {
+        alerts().exclamation("InsertTriangle: Out of Memory");
+        return;
+    }
+    TriL = t;
+    AddList(end, t);
+}
+
+void TThreeDSolid::Split(TLIST**& outside, TLIST**& inside, double sa, double sb, double sc,
+                         const TRIANGLE& plane, TRIANGLE& t)
+{
+    const VECTOR& V1 = t.V1;
+    const VECTOR& V2 = t.V2;
+    const VECTOR& V3 = t.V3;
+    // Cut points start at an edge's first corner so that a rejected
+    // intersection never leaves them unset.
+    auto cut = [&](const VECTOR& a, const VECTOR& b) {
+        VECTOR p = a;
+        Intersect(plane, a, b, p);
+        return p;
+    };
+    auto side = [&](double s) -> TLIST**& { return s > 0 ? outside : inside; };
+
+    // With coordinates far apart in size the signs can say "straddles" while
+    // the cut falls off the edge. Splitting then would hand the whole triangle
+    // on again and again, so it goes whole to the side it reaches farthest into.
+    auto crosses = [](double s, double u) { return (s > 0 && u < 0) || (s < 0 && u > 0); };
+    VECTOR unused;
+    if ((crosses(sa, sb) && !Intersect(plane, V1, V2, unused))
+        || (crosses(sb, sc) && !Intersect(plane, V2, V3, unused))
+        || (crosses(sa, sc) && !Intersect(plane, V1, V3, unused))) {
+        double farthest = sa;
+        for (double s : {sb, sc})
+            if (std::fabs(s) > std::fabs(farthest))
+                farthest = s;
+        AddList(side(farthest), &t);
+        return;
+    }
+
+    if (sa == 0) {
+        const VECTOR P = cut(V2, V3);
+        InsertTriangle(side(sb), V1, V2, P, t);
+        InsertTriangle(side(sc), V1, P, V3, t);
+    } else if (sb == 0) {
+        const VECTOR P = cut(V1, V3);
+        InsertTriangle(side(sa), V1, V2, P, t);
+        InsertTriangle(side(sc), P, V2, V3, t);
+    } else if (sc == 0) {
+        const VECTOR P = cut(V1, V2);
+        InsertTriangle(side(sa), V1, P, V3, t);
+        InsertTriangle(side(sb), P, V2, V3, t);
+    } else if ((sa > 0) != (sb > 0) && (sa > 0) != (sc > 0)) {
+        // V1 alone on its side.
+        const VECTOR P = cut(V1, V2);
+        const VECTOR Q = cut(V1, V3);
+        InsertTriangle(side(sa), V1, P, Q, t);
+        InsertTriangle(side(sb), P, V3, Q, t);
+        InsertTriangle(side(sb), P, V2, V3, t);
+    } else if ((sb > 0) != (sa > 0)) {
+        // V2 alone on its side.
+        const VECTOR P = cut(V1, V2);
+        const VECTOR Q = cut(V2, V3);
+        InsertTriangle(side(sb), P, V2, Q, t);
+        InsertTriangle(side(sa), V1, P, V3, t);
+        InsertTriangle(side(sa), P, Q, V3, t);
+    } else {
+        // V3 alone on its side.
+        const VECTOR P = cut(V2, V3);
+        const VECTOR Q = cut(V1, V3);
+        if (sc > 0)
+            InsertTriangle(outside, P, Q, V3, t);
+        else
+            InsertTriangle(inside, Q, P, V3, t);
+        InsertTriangle(side(sa), V1, V2, P, t);
+        InsertTriangle(side(sa), V1, P, Q, t);
+    }
+}
+
+void TThreeDSolid::DisposeBSP(BSPNode* node)
+{
+    if (!node)
+        return;
+    DisposeBSP(node->Inside);
+    DisposeBSP(node->Outside);
+    delete node;
+}
+
+void TThreeDSolid::FreeList(TLIST* list)
+{
+    while (list) {
+        TLIST* next = list->Next;
+        delete list;
+        list = next;
+    }
+}
+
+void TThreeDSolid::View(Canvas& dc, std::int16_t)
+{
+    TraverseTree(dc, Tree);
+}
+
+void TThreeDSolid::TraverseTree(Canvas& dc, const BSPNode* node)
+{
+    if (!node)
+        return;
+    VECTOR eye = Subtract(From, node->Tri->V1);
+    Normalize(eye);
+    if (Dot(eye, node->Tri->Normal) > 0) {
+        TraverseTree(dc, node->Inside);
+        DisplayTriangle(dc, *node->Tri);
+        TraverseTree(dc, node->Outside);
+    } else {
+        TraverseTree(dc, node->Outside);
+        DisplayTriangle(dc, *node->Tri);
+        TraverseTree(dc, node->Inside);
+    }
+}
+
+void TThreeDSolid::DisplayTriangle(Canvas& dc, const TRIANGLE& t)
+{
+    const ColorRef color = ComputeColor(t.Centroid, t.Normal, t.ColorNdx);
+    Point corners[3];
+    WorldToDisplay(t.V1.x, t.V1.y, t.V1.z, corners[0].x, corners[0].y);
+    WorldToDisplay(t.V2.x, t.V2.y, t.V2.z, corners[1].x, corners[1].y);
+    WorldToDisplay(t.V3.x, t.V3.y, t.V3.z, corners[2].x, corners[2].y);
+    const Brush previous_brush = dc.set_brush({BrushStyle::Solid, color});
+    const Pen previous_pen = dc.set_pen(Pen::Null());
+    dc.polygon(corners, 3);
+    dc.set_pen(previous_pen);
+    dc.set_brush(previous_brush);
+}
+
+ColorRef TThreeDSolid::ComputeColor(const VECTOR& centroid, const VECTOR& normal,
+                                    std::int16_t index) const
+{
+    VECTOR L = Subtract(Light, centroid);
+    Normalize(L);
+    const double diffuse = Diffuse * 255.0 * std::fabs(Dot(L, normal));
+    // A colour code beyond the palette paints with the unused entry 0 (black).
+    const RGBCOLOR& base = ColorPal[index >= 0 && index < PaletteSize ? index : 0];
+    auto channel = [&](std::uint8_t k) {
+        const double v = std::trunc(k + Ambient * 255.0 + diffuse);
+        return std::isnan(v) ? std::uint8_t(0) : std::uint8_t(std::clamp(v, 0.0, 255.0));
+    };
+    return Rgb(channel(base.r), channel(base.g), channel(base.b));
+}
+
+void TThreeDSolid::WorldToDisplay(double x, double y, double z, int& outx, int& outy) const
+{
+    const VECTOR p{x, y, z};
+    double e, f, g;
+    WorldToEye(p, e, f, g);
+    outx = ToScreen16(A * (e / g) + B);
+    outy = ToScreen16(C * (f / g) + D);
+}

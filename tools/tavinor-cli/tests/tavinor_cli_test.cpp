@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class TavinorCli : public ::testing::Test {
+protected:
+    TavinorCli() : dir(fs::temp_directory_path() / ("tavinor-cli-test-" + std::to_string(getpid())))
+    {
+        fs::create_directories(dir);
+    }
+    ~TavinorCli() override { fs::remove_all(dir); }
+
+    Result Run(const std::string& args)
+    {
+        const char* bin = std::getenv("KORV_BIN");
+        const std::string program = std::string(bin ? bin : "build/bin") + "/tavinor-cli";
+        const fs::path out = dir / "out.txt", err = dir / "err.txt";
+        const std::string command =
+            program + " " + args + " >" + out.string() + " 2>" + err.string();
+        const int status = std::system(command.c_str());
+        return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    }
+
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    }
+
+    fs::path dir;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const std::string Quorvel = "assets/robots/quorvel.rbt";
+const std::string Scara = "assets/robots/scara.rbt";
+
+}  // namespace
+
+TEST_F(TavinorCli, ChecksSampleFiles)
+{
+    const Result r = Run("check " + Quorvel + " --robot " + Quorvel +
+                         " assets/sceneries/workcell.scn assets/moves/demo.mov assets/IOCARD.CFG");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 5u);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(TavinorCli, ChecksReportTheStationsMessages)
+{
+    const std::string robot = Write("bad.rbt", "Robot\n\nName : \"x\"\nJoints : 9\n");
+    const std::string move = Write("bad.mov", "Start:\nMOVE ARM 1\nEND\n");
+    const std::string config = Write("IOCARD.CFG", "c\n\nCard : \"x\"\nBase : 0\n");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"check " + robot,
+         "While loading robot description file '" + robot + "',\nan error was found in line number 4\n"},
+        {"check " + (dir / "none.rbt").string(),
+         "Error : Cannot open robot description file '" + (dir / "none.rbt").string() + "'.\n"},
+        {"check assets/sceneries/workcell.scn",
+         "There is no robot loaded.\nYou have to load a robot first and then a scenery.\n"},
+        {"check --robot " + Scara + " " + move,
+         "While loading movement file '" + move + "',\nan error was found in line number 2\n"},
+        {"check " + config,
+         "While loading configuration file 'IOCARD.CFG',\nan error occured in line number 4."
+         "\nThe program will stay locked in simulation mode.\n"},
+        {"move " + Scara + " " + move,
+         "While loading movement file '" + move + "',\nan error was found in line number 2\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err, c.message) << c.args;
+    }
+    const Result mixed = Run("check " + Scara + " " + robot);
+    EXPECT_EQ(mixed.status, 1) << "one failure fails the check";
+    EXPECT_EQ(mixed.out, Scara + ": ok\n");
+}
+
+TEST_F(TavinorCli, ForwardKinematicsFromTheUsersJointValues)
+{
+    // Joint 3's zero is 20: the user's 0 is an offset of 20 below the arm.
+    const Result r = Run("fk " + Scara + " 0 0 0");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u);
+    double x, y, z;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "%lf %lf %lf", &x, &y, &z), 3);
+    EXPECT_NEAR(x, 250, 1e-3);
+    EXPECT_NEAR(z, 320, 1e-3);
+    ASSERT_EQ(std::sscanf(lines[3].c_str(), "%lf %lf %lf", &x, &y, &z), 3);
+    EXPECT_NEAR(x, 450, 1e-3);
+    EXPECT_NEAR(y, 0, 1e-3);
+    EXPECT_NEAR(z, 300, 1e-3);
+    EXPECT_EQ(lines[4], "Joints : {000,000,000}.");
+    EXPECT_EQ(lines[5], "End effector : (450, 000, 300).");
+
+    const Result initial = Run("fk " + Quorvel);
+    ASSERT_EQ(initial.status, 0);
+    EXPECT_EQ(Lines(initial.out).size(), 6u + 1u + 2u);
+    EXPECT_EQ(Lines(initial.out)[7].rfind("Joints : {000,019,080,125,000,030}.", 0), 0u);
+
+    EXPECT_EQ(Run("fk " + Scara + " 1 2 3 4").status, 2) << "more values than joints";
+    EXPECT_EQ(Run("fk " + Scara + " 1 x").status, 2);
+}
+
+TEST_F(TavinorCli, MovePrintsOneLinePerPhase)
+{
+    const Result r = Run("move " + Scara + " assets/moves/scara.mov");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1u + 6u);
+    EXPECT_EQ(lines[0].rfind("FullTime ", 0), 0u);
+    EXPECT_EQ(lines[1], "phase 0 start 0.000000 end 0.000000 targets 1500,-3000,1199 "
+                        "periods 32767,32767,32767");
+    EXPECT_EQ(lines[2], "phase 1 start 0.000000 end 1.999000 targets 3000,-1001,1199 periods 2,2,5");
+}
+
+TEST_F(TavinorCli, RendersAViewIntoAPng)
+{
+    const std::string png = (dir / "view.png").string();
+    const Result r = Run("render " + Quorvel +
+                         " --scenery assets/sceneries/workcell.scn --move assets/moves/demo.mov"
+                         " --time 4 --view side2 --solid --size 320x240 --out " + png);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    for (const std::string& bad : {std::string("--view back"), std::string("--size 0x10"),
+                                   std::string("--time 1"), std::string("")})
+        EXPECT_EQ(Run("render " + Quorvel + " " + bad + (bad.empty() ? "" : " --out " + png)).status, 2)
+            << bad;
+}
