@@ -32,3 +32,22 @@ void set_core_messages(CoreMessages* r)
 {
     receiver = r ? r : &stderr_messages;
 }
+
+namespace {
+class NoRetry : public DiskErrors {
+public:
+    DiskAnswer failed_open(const char*, int) override { return DiskAnswer::none; }
+};
+NoRetry no_retry;
+DiskErrors* disk_handler = &no_retry;
+}
+
+DiskErrors& disk_errors()
+{
+    return *disk_handler;
+}
+
+void set_disk_errors(DiskErrors* handler)
+{
+    disk_handler = handler ? handler : &no_retry;
+}

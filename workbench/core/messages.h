@@ -27,3 +27,22 @@ public:
 // The receiver of the core's messages; a StderrMessages until one is set.
 CoreMessages& core_messages();
 void set_core_messages(CoreMessages* receiver);
+
+// What the user answered after a file could not be opened.
+enum class DiskAnswer {
+    none,   // not a disk error the user is asked about: the caller reports the failure
+    retry,  // try the open again
+    abort,  // the user gave up (ErrorFlg stays set): the caller fails without a message
+};
+
+// The disk-error question the core's open loops ask after a failed open.
+// The workbench asks "Repeat again ?"; the default never retries.
+class DiskErrors {
+public:
+    virtual ~DiskErrors() = default;
+    // path could not be opened; error is the errno value of the failure.
+    virtual DiskAnswer failed_open(const char* path, int error) = 0;
+};
+
+DiskErrors& disk_errors();
+void set_disk_errors(DiskErrors* handler);  // nullptr: the default again

@@ -1,0 +1,17 @@
+// "fpl eval": the controller over a stream of input samples.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "project.h"
+
+// Parses one sample: exactly count finite numbers separated by blanks, tabs
+// or single commas. On failure returns false and says why in error.
+bool parse_sample(const std::string& line, int count, float* values, std::string& error);
+
+// One line of output per input line: the outputs with %.9g, and with rules
+// also the regelakt values of every rule in use. An output no rule fired for
+// keeps the previous sample's value (0 at first). Stops at the first
+// malformed line, which is reported on err with its number: returns 1; else 0.
+int eval_samples(std::FILE* in, std::FILE* out, std::FILE* err, bool rules, fuzzy_project& p);

@@ -1,0 +1,73 @@
+#include "export_text.h"
+
+#include <charconv>
+
+#include "project_text.h"
+
+std::string export_number(float value)
+{
+    // The shortest decimal that reads back as this float, without exponent.
+    char text[128];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(text, end) : "0";
+}
+
+std::string export_name(const fuzzy_project& p)
+{
+    return p.projname[0] ? p.projname : "Korvalin";
+}
+
+std::string export_header(const char* mark, const fuzzy_project& p,
+                          std::initializer_list<const char*> lines)
+{
+    std::string text = std::string(mark) + " " + export_name(p) + ", exported from an FPL project by fpl.\n";
+    for (const char* line : lines)
+        text += std::string(mark) + " " + line + "\n";
+    return text;
+}
+
+int put_text(std::FILE* out, const std::string& text)
+{
+    if (std::fputs(text.c_str(), out) < 0)
+        return -1;
+    return std::fflush(out) == 0 ? 0 : -1;
+}
+
+std::vector<export_rule> export_rules(const fuzzy_project& p)
+{
+    std::vector<export_rule> rules;
+    const int inputs = input_count(p);
+    const int outputs = output_count(p);
+    for (int j = 0; j < rule_count(p); ++j) {
+        if (!rule_concludes(p, j))
+            continue;
+        export_rule r{j + 1, {}, {}};
+        for (int k = 0; k < inputs; ++k)
+            if (int t = p.usebase[j][k]; t >= 0)
+                r.premise.emplace_back(p.eing_name[k], input_term(p, k, t));
+        if (r.premise.empty())
+            r.premise.emplace_back(p.eing_name[0], "any");
+        for (int o = 0; o < outputs; ++o)
+            if (int t = p.usebase[j][MAX_INPUTS + o]; t >= 0)
+                r.conclusion.emplace_back(p.ausg_name[o], output_term(p, o, t));
+        rules.push_back(std::move(r));
+    }
+    return rules;
+}
+
+std::string rule_text(const export_rule& r)
+{
+    std::string text = "if";
+    const char* joint = " ";
+    for (const auto& [var, term] : r.premise) {
+        text += joint + var + " is " + term;
+        joint = " and ";
+    }
+    text += " then";
+    joint = " ";
+    for (const auto& [var, term] : r.conclusion) {
+        text += joint + var + " is " + term;
+        joint = " and ";
+    }
+    return text;
+}

@@ -1,0 +1,64 @@
+// Shared fixtures of the core's tests: a recorder for the core's messages and
+// the disk-error question, and a small project builder.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "project.h"
+
+class RecordingMessages : public CoreMessages, public DiskErrors {
+public:
+    RecordingMessages() { set_core_messages(this); set_disk_errors(this); }
+    ~RecordingMessages() override { set_core_messages(nullptr); set_disk_errors(nullptr); }
+
+    void wait(int x, int y, const std::string& text) override { waits.push_back({x, y, text}); }
+    void delay(int, int, const std::string& text, int) override { waits.push_back({0, 0, text}); }
+    char ask(int, int, const std::string&) override { return 'N'; }
+    DiskAnswer failed_open(const char*, int) override
+    {
+        ++questions;
+        if (retries > 0) {
+            --retries;
+            return DiskAnswer::retry;
+        }
+        return answer;
+    }
+
+    struct shown { int x, y; std::string text; };
+    std::vector<shown> waits;
+    int questions = 0;
+    int retries = 0;                    // answer "retry" this many times first
+    DiskAnswer answer = DiskAnswer::none;
+};
+
+// A project built in a few lines: inputs and outputs with their functions,
+// rules as strings of entries ("0 1 - | 2 -": '-' is -1, '|' separates the
+// input entries from the output entries).
+struct ProjectBuilder {
+    fuzzy_project p{};
+    ProjectBuilder(const char* name, int inputs, int outputs) { define_project(name, inputs, outputs, p); }
+
+    ProjectBuilder& input(int k, const char* name, float min, float max,
+                          std::vector<std::pair<std::string, std::vector<float>>> mbfs);
+    ProjectBuilder& output(int o, const char* name, float min, float max,
+                           std::vector<std::pair<std::string, float>> singletons);
+    ProjectBuilder& rule(const std::string& entries);
+};
+
+// Two inputs and one output, with a skipped empty rule, a rule without
+// premise and a rule without conclusion.
+ProjectBuilder valve_project();
+
+// What write writes to a memory stream; write's result must be 0.
+std::string stream_text(const std::function<int(std::FILE*)>& write);
+
+// Reads a whole file as bytes.
+std::string file_bytes(const std::string& path);
+// Text with LF line ends turned into CR LF, for expected writer output.
+std::string crlf(const std::string& text);
+// A fresh path in the temporary directory, removed by the caller.
+std::string temp_path(const std::string& stem);
