@@ -1,0 +1,234 @@
+// A 16-colour indexed surface with the drawing state and primitives of the
+// classic PC graphics library: palette, colours, line and fill styles, write
+// mode, viewport, lines, bars, polygons, circles, saved rectangles and text.
+//
+// Pixel rules (all coordinates relative to the viewport's top-left corner):
+// - line, rectangle and bar include both end points / both corners;
+//   coordinates given in the wrong order are swapped for bar and rectangle.
+// - The line pattern starts again with its top bit at every line; a 1 bit
+//   draws the current colour, a 0 bit leaves the pixel. Thickness 3 adds the
+//   two neighbouring parallel lines (above/below for flat lines, left/right
+//   for steep ones).
+// - XOR write mode applies to line, lineto, rectangle and drawpoly (every
+//   pixel is changed once, so drawing twice restores); putpixel, bar,
+//   fillpoly's interior, circle and text always copy.
+// - Fill patterns are aligned to the screen (row y & 7, bit 0x80 >> (x & 7));
+//   1 bits get the fill colour, 0 bits the background index 0.
+// - With clipping on, nothing outside the viewport changes; with it off the
+//   screen edge still clips.
+// - Text: the box of a string is textwidth × textheight. Horizontal: left puts
+//   its first column at x, centre at x - w/2, right its last column at x.
+//   Vertical: top puts its first row at y, centre at y - h/2, bottom its last
+//   row at y. Stroke
+//   glyphs have their capitals' top on the box's first row and their
+//   baseline on its last; descenders hang below. Vertical text reads bottom
+//   to top with the glyph tops to the left; its box is h wide and w high,
+//   and the justification acts on that rotated box along the screen axes.
+// - setbkcolor(c) makes palette entry 0 show entry c's colour, and follow it
+//   while it changes (as entries sharing a colour register do), until entry 0
+//   is set again; setbkcolor(0) gives entry 0 its own colour back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace fonts {
+struct FontSet;
+}
+
+namespace gfx {
+
+inline constexpr int kWidth = 640;
+
+enum LineStyle { SOLID_LINE = 0, DOTTED_LINE = 1, CENTER_LINE = 2, DASHED_LINE = 3, USERBIT_LINE = 4 };
+enum LineWidth { NORM_WIDTH = 1, THICK_WIDTH = 3 };
+enum FillStyle {
+    EMPTY_FILL = 0, SOLID_FILL, LINE_FILL, LTSLASH_FILL, SLASH_FILL, BKSLASH_FILL, LTBKSLASH_FILL,
+    HATCH_FILL, XHATCH_FILL, INTERLEAVE_FILL, WIDE_DOT_FILL, CLOSE_DOT_FILL, USER_FILL
+};
+// Write modes (setwritemode takes COPY_PUT or XOR_PUT) and putimage operations.
+enum PutOp { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
+enum FontId { DEFAULT_FONT = 0, TRIPLEX_FONT = 1, SMALL_FONT = 2 };
+enum TextDirection { HORIZ_DIR = 0, VERT_DIR = 1 };
+enum HorizJustify { LEFT_TEXT = 0, CENTER_TEXT = 1, RIGHT_TEXT = 2 };
+enum VertJustify { BOTTOM_TEXT = 0, VCENTER_TEXT = 1, TOP_TEXT = 2 };
+inline constexpr int USER_CHAR_SIZE = 0;
+
+// One palette entry, 6 bits per component (0..63).
+struct Rgb6 {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb6&) const = default;
+};
+using Palette = std::array<Rgb6, 16>;
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+struct ViewPort {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool clip = true;
+};
+
+// A saved rectangle (getimage / putimage).
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // palette indexes, row-major
+};
+
+class Raster {
+public:
+    // height is 480, 400 or 350; anything else is taken as 480.
+    explicit Raster(int height = 480);
+
+    int width() const { return kWidth; }
+    int height() const { return height_; }
+    int getmaxx() const { return kWidth - 1; }
+    int getmaxy() const { return height_ - 1; }
+    static constexpr int getmaxcolor() { return 15; }
+    // Palette indexes, row-major, width() per row.
+    const uint8_t* pixels() const { return pixels_.data(); }
+    // Rises with every change of a pixel or of the palette; the screen
+    // redraws only when it moved.
+    uint64_t damage() const { return damage_; }
+
+    // Fonts used by text output; without them text draws nothing, and only
+    // the 8x8 font's metrics are known.
+    void set_fonts(const fonts::FontSet* fonts) { fonts_ = fonts; }
+    const fonts::FontSet* fonts() const { return fonts_; }
+
+    // --- palette ---
+    static Palette default_palette();
+    // EGA colour code 0..63 (bits rgbRGB: 5 r, 4 g, 3 b secondary at 1/3,
+    // 2 R, 1 G, 0 B primary at 2/3) as 6-bit RGB.
+    static Rgb6 ega_colour(int code);
+    void setpalette(int entry, int ega_code);
+    void setrgbpalette(int entry, int r, int g, int b);
+    void setallpalette(const Palette& palette);
+    // The colours the entries show now.
+    Palette getpalette() const { return shown_; }
+    void setbkcolor(int colour);
+    int getbkcolor() const { return bkcolor_; }
+
+    // --- drawing state ---
+    // Resets viewport, colours, styles, position, write mode, text settings
+    // and the palette to their start values.
+    void graphdefaults();
+    void setcolor(int colour) { colour_ = colour & 15; }
+    int getcolor() const { return colour_; }
+    // pattern is used with USERBIT_LINE; thickness NORM_WIDTH or THICK_WIDTH.
+    void setlinestyle(int style, uint16_t pattern, int thickness);
+    uint16_t line_pattern() const { return line_pattern_; }
+    int line_thickness() const { return thickness_; }
+    void setfillstyle(int style, int colour);
+    void setfillpattern(const uint8_t pattern[8], int colour);
+    int fill_style() const { return fill_style_; }
+    int fill_colour() const { return fill_colour_; }
+    void setwritemode(int mode) { xor_mode_ = (mode == XOR_PUT); }
+    // Viewport in screen coordinates (limited to the screen); moves the
+    // current position to its corner.
+    void setviewport(int left, int top, int right, int bottom, bool clip);
+    ViewPort getviewsettings() const { return view_; }
+
+    // --- primitives ---
+    void cleardevice();    // whole screen to index 0, position to (0, 0)
+    void clearviewport();  // viewport to index 0, position to its corner
+    void putpixel(int x, int y, int colour);
+    int getpixel(int x, int y) const;  // 0 outside the screen
+    void line(int x1, int y1, int x2, int y2);
+    void moveto(int x, int y) { cp_ = {x, y}; }
+    void moverel(int dx, int dy) { cp_ = {cp_.x + dx, cp_.y + dy}; }
+    void lineto(int x, int y);
+    void linerel(int dx, int dy) { lineto(cp_.x + dx, cp_.y + dy); }
+    int getx() const { return cp_.x; }
+    int gety() const { return cp_.y; }
+    void rectangle(int left, int top, int right, int bottom);
+    void bar(int left, int top, int right, int bottom);
+    // A polyline through the points (repeat the first point to close it).
+    void drawpoly(const Point* points, int count);
+    // The closed polygon: interior (pixel centres inside, even-odd) in the
+    // fill style and colour, outline in the current colour and line style.
+    void fillpoly(const Point* points, int count);
+    void circle(int x, int y, int radius);
+
+    // --- saved rectangles ---
+    // Copies the rectangle (inclusive, viewport-relative; parts off the
+    // screen read as 0). Returns false, leaving out empty, when the memory
+    // cannot be had.
+    bool getimage(int left, int top, int right, int bottom, Image& out) const;
+    // Puts an image with its top-left at (x, y), clipped like drawing.
+    void putimage(int x, int y, const Image& image, int op);
+
+    // --- text (CP437 bytes) ---
+    void settextstyle(int font, int direction, int charsize);
+    // Only with charsize USER_CHAR_SIZE: the stroke font at its size 4 scaled
+    // by mult/div in each direction.
+    void setusercharsize(int multx, int divx, int multy, int divy);
+    void settextjustify(int horiz, int vert);
+    int text_font() const { return font_; }
+    int textwidth(std::string_view text) const;
+    int textheight(std::string_view text) const;
+    void outtextxy(int x, int y, std::string_view text);
+    // At the current position; left-justified horizontal text moves it on by
+    // the text's width.
+    void outtext(std::string_view text);
+
+private:
+    void update_shown();
+    // Screen coordinates, by the clip rule.
+    bool visible(int x, int y) const {
+        if (view_.clip) return x >= view_.left && x <= view_.right && y >= view_.top && y <= view_.bottom;
+        return x >= 0 && x < kWidth && y >= 0 && y < height_;
+    }
+    void plot(int x, int y, int colour) {
+        if (visible(x, y)) pixels_[static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>(colour);
+    }
+    void plot_line_pixel(int x, int y);  // honours the write mode
+    void thin_line(int x1, int y1, int x2, int y2, uint16_t pattern);
+    void styled_line(int x1, int y1, int x2, int y2);
+    void fill_span(int y, int x1, int x2);
+    void touch() { ++damage_; }
+    // text
+    double stroke_scale_x() const;
+    double stroke_scale_y() const;
+    int char_advance(uint8_t c) const;
+    void draw_char(int pen, const Point& origin, uint8_t c);
+    void text_pixel(const Point& origin, int u, int v);
+    void text_stroke(const Point& origin, int u1, int v1, int u2, int v2);
+
+    int height_;
+    std::vector<uint8_t> pixels_;
+    uint64_t damage_ = 0;
+    const fonts::FontSet* fonts_ = nullptr;
+
+    Palette palette_{};  // the entries' own colours
+    Palette shown_{};    // what they show (entry 0 may follow the background)
+    int bkcolor_ = 0;
+    int colour_ = 15;
+    int line_style_ = SOLID_LINE;
+    uint16_t line_pattern_ = 0xFFFF;
+    int thickness_ = NORM_WIDTH;
+    int fill_style_ = SOLID_FILL;
+    int fill_colour_ = 15;
+    std::array<uint8_t, 8> fill_pattern_{};
+    std::array<uint8_t, 8> user_pattern_{};
+    bool xor_mode_ = false;
+    ViewPort view_{};
+    Point cp_{};
+    int font_ = DEFAULT_FONT;
+    int direction_ = HORIZ_DIR;
+    int charsize_ = 1;
+    int user_mx_ = 1, user_dx_ = 1, user_my_ = 1, user_dy_ = 1;
+    int hjust_ = LEFT_TEXT;
+    int vjust_ = TOP_TEXT;
+};
+
+// The process's one screen surface (created at first use with height 480;
+// the start-up picks the height with reset_screen, keeping the fonts, before
+// it opens the screen backend on it).
+Raster& screen();
+void reset_screen(int height);
+
+}  // namespace gfx

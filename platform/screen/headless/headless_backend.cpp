@@ -1,0 +1,140 @@
+// Plays the script into the key buffer and the mouse state, one group of
+// events at a time, and moves the virtual clock while the program waits.
+#include "screen/headless/headless_backend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "clock/clock.h"
+#include "screen/headless/script.h"
+#include "screen/input_state.h"
+
+namespace screen {
+namespace {
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(gfx::Raster& surface, std::vector<ScriptStep> steps)
+        : surface_(surface), steps_(std::move(steps)) {}
+
+    // A loop that polls without ever waiting would stop virtual time; as on
+    // a real machine, time passes anyway: every kBusyPolls polls count as a
+    // 1 ms wait.
+    static constexpr int kBusyPolls = 1000;
+
+    void pump() override {
+        if (++busy_polls_ >= kBusyPolls)
+            wait(1, input().keys.empty());
+        else
+            advance(false);
+    }
+
+    void wait(int ms, bool idle) override {
+        busy_polls_ = 0;
+        if (idle && advance(true)) return;
+        int64_t step = std::max(ms, 1);
+        if (waiting_) step = std::clamp<int64_t>(wait_until_ - clk::now_ms(), 1, step);  // wake at the deadline
+        clk::advance_virtual(step);
+        advance(false);
+    }
+
+    void present() override {}
+
+private:
+    // Moves the script on as far as it may; true if new events arrived.
+    bool advance(bool idle) {
+        bool delivered = false;
+        while (input().keys.empty()) {
+            if (next_ >= steps_.size()) {
+                if (idle && !delivered) finish();
+                return delivered;
+            }
+            const ScriptStep& step = steps_[next_];
+            if (step.kind == ScriptStep::Wait) {
+                if (!waiting_) {
+                    waiting_ = true;
+                    wait_until_ = clk::now_ms() + step.ms;
+                }
+                if (clk::now_ms() < wait_until_) return delivered;
+                waiting_ = false;
+                ++next_;
+            } else if (step.kind == ScriptStep::Snap) {
+                if (!idle) return delivered;
+                snap(step);
+                ++next_;
+            } else {
+                deliver_group();
+                delivered = true;
+            }
+        }
+        return delivered;
+    }
+
+    void deliver_group() {
+        for (; next_ < steps_.size(); ++next_) {
+            const ScriptStep& s = steps_[next_];
+            MouseState& mouse = input().mouse;
+            switch (s.kind) {
+                case ScriptStep::Key: input().keys.push_back(s.key); break;
+                case ScriptStep::Move: mouse.move_to(s.x, s.y); break;
+                case ScriptStep::Press:
+                    mouse.move_to(s.x, s.y);
+                    mouse.press(s.button);
+                    break;
+                case ScriptStep::Release:
+                    mouse.move_to(s.x, s.y);
+                    mouse.release(s.button);
+                    break;
+                default: return;  // a wait or snap ends the group
+            }
+        }
+    }
+
+    void snap(const ScriptStep& step) {
+        std::string error;
+        if (save_png(surface_, step.file, error) != 0)
+            std::fprintf(stderr, "headless: script line %d: %s\n", step.line, error.c_str());
+    }
+
+    [[noreturn]] void finish() {
+        std::fprintf(stderr, "headless: script used up at %lld ms of virtual time\n",
+                     static_cast<long long>(clk::now_ms()));
+        std::exit(kScriptEndStatus);
+    }
+
+    gfx::Raster& surface_;
+    std::vector<ScriptStep> steps_;
+    size_t next_ = 0;
+    bool waiting_ = false;
+    int64_t wait_until_ = 0;
+    int busy_polls_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> open_headless(gfx::Raster& surface, const Options& options, std::string& error) {
+    std::string text = options.script_text;
+    if (!options.script_path.empty()) {
+        std::ifstream in(options.script_path);
+        if (!in) {
+            error = "cannot read script " + options.script_path;
+            return nullptr;
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    std::vector<ScriptStep> steps;
+    if (parse_script(text, steps, error) != 0) {
+        if (!options.script_path.empty()) error = options.script_path + ": " + error;
+        return nullptr;
+    }
+    clk::use_virtual(true);
+    return std::make_unique<HeadlessBackend>(surface, std::move(steps));
+}
+
+}  // namespace screen

@@ -1,0 +1,49 @@
+// The surface as an 8-bit palette PNG: the indexes as they are, the palette
+// scaled from 6 to 8 bits.
+#include <png.h>
+
+#include <cstdio>
+
+#include "raster/raster.h"
+#include "screen/screen.h"
+
+namespace screen {
+
+int save_png(const gfx::Raster& surface, const std::string& path, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = "cannot write " + path;
+        return -1;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        std::fclose(f);
+        error = "cannot write " + path;
+        return -1;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, surface.width(), surface.height(), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[16];
+    const gfx::Palette palette = surface.getpalette();
+    for (int i = 0; i < 16; ++i) {
+        colours[i].red = static_cast<png_byte>(palette[i].r * 255 / 63);
+        colours[i].green = static_cast<png_byte>(palette[i].g * 255 / 63);
+        colours[i].blue = static_cast<png_byte>(palette[i].b * 255 / 63);
+    }
+    png_set_PLTE(png, info, colours, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < surface.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(surface.pixels() + y * surface.width()));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) {
+        error = "cannot write " + path;
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace screen

@@ -1,0 +1,195 @@
+// The surface in an SDL window: converted through the palette, with the
+// pointer drawn over it, scaled by a whole factor; redrawn only on change.
+#include "screen/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "clock/clock.h"
+#include "fonts/fonts.h"
+#include "raster/raster.h"
+#include "screen/input_state.h"
+
+namespace screen {
+namespace {
+
+// What was on the window last time, to see whether it must be redrawn.
+struct Shown {
+    uint64_t damage = ~0ull;
+    bool pointer = false;
+    int x = -1, y = -1;
+    std::array<uint16_t, 32> shape{};
+    bool operator==(const Shown&) const = default;
+};
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend(gfx::Raster& surface, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+        : surface_(surface), window_(window), renderer_(renderer), texture_(texture),
+          indexes_(static_cast<size_t>(surface.width()) * surface.height()), argb_(indexes_.size()) {
+        SDL_ShowCursor(SDL_DISABLE);  // the driver's own pointer is drawn instead
+        SDL_StartTextInput();
+    }
+
+    ~SdlBackend() override {
+        SDL_StopTextInput();
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Asking the display for events costs some 50 us; input loops poll a
+    // thousand times a second, so the display is asked at most every
+    // kPumpMs (a delay nobody notices) and short waits are plain sleeps.
+    static constexpr Uint64 kPumpMs = 8;
+
+    void pump() override {
+        const Uint64 now = SDL_GetTicks64();
+        if (now - last_pump_ >= kPumpMs) {
+            SDL_PumpEvents();
+            last_pump_ = now;
+        }
+        drain();
+    }
+
+    void wait(int ms, bool) override {
+        pump();
+        present();
+        SDL_Event e;
+        if (ms >= static_cast<int>(kPumpMs)) {
+            if (SDL_WaitEventTimeout(&e, ms)) handle(e);
+            last_pump_ = SDL_GetTicks64();
+        } else {
+            clk::sleep_ms(ms);
+        }
+        pump();
+        present();
+    }
+
+    void present() override {
+        const MouseState& m = input().mouse;
+        const Shown now{surface_.damage(), m.visible(), m.x, m.y, m.shape};
+        if (now == shown_ && !exposed_) return;
+        shown_ = now;
+        exposed_ = false;
+        std::copy(surface_.pixels(), surface_.pixels() + indexes_.size(), indexes_.begin());
+        draw_pointer(m, indexes_.data(), surface_.width(), surface_.height());
+        std::array<uint32_t, 16> lut;
+        const gfx::Palette palette = surface_.getpalette();
+        for (int i = 0; i < 16; ++i)
+            lut[i] = 0xFF000000u | (palette[i].r * 255 / 63) << 16 | (palette[i].g * 255 / 63) << 8 |
+                     (palette[i].b * 255 / 63);
+        for (size_t i = 0; i < indexes_.size(); ++i) argb_[i] = lut[indexes_[i] & 15];
+        SDL_UpdateTexture(texture_, nullptr, argb_.data(), surface_.width() * 4);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void pointer_moved() override {
+        if (SDL_GetMouseFocus() != window_) return;
+        int wx, wy;
+        SDL_RenderLogicalToWindow(renderer_, input().mouse.x + 0.5f, input().mouse.y + 0.5f, &wx, &wy);
+        SDL_WarpMouseInWindow(window_, wx, wy);
+    }
+
+    bool quit_requested() override {
+        const bool q = quit_;
+        quit_ = false;
+        return q;
+    }
+
+private:
+    // Takes the queued events without asking the display for more.
+    void drain() {
+        SDL_Event e;
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+    }
+
+    void handle(const SDL_Event& e) {
+        MouseState& mouse = input().mouse;
+        switch (e.type) {
+            case SDL_KEYDOWN:
+                if (const int code = key_code(e.key.keysym.sym, e.key.keysym.mod)) input().keys.push_back(code);
+                break;
+            case SDL_TEXTINPUT: {
+                std::vector<int> codes;
+                if (fonts::utf8_to_cp437(e.text.text, codes))
+                    for (int c : codes) input().keys.push_back(c);
+                break;
+            }
+            case SDL_MOUSEMOTION: mouse.move_to(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
+                if (button < 0) break;
+                mouse.move_to(e.button.x, e.button.y);
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    mouse.press(button);
+                else
+                    mouse.release(button);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    exposed_ = true;
+                break;
+            case SDL_QUIT: quit_ = true; break;
+            default: break;
+        }
+    }
+
+    gfx::Raster& surface_;
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    std::vector<uint8_t> indexes_;
+    std::vector<uint32_t> argb_;
+    Shown shown_;
+    bool exposed_ = true;
+    bool quit_ = false;
+    Uint64 last_pump_ = 0;
+};
+
+// The largest whole factor at which the surface fits the usable display,
+// leaving room for the window's frame.
+int scale_factor(int width, int height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return std::max(1, std::min(usable.w / width, (usable.h - 40) / height));
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> open_sdl(gfx::Raster& surface, const Options& options, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    const int w = surface.width(), h = surface.height();
+    const int f = scale_factor(w, h);
+    const Uint32 flags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          w * f, h * f, flags);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STREAMING, w, h)
+                                    : nullptr;
+    if (!texture) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(renderer, w, h);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    return std::make_unique<SdlBackend>(surface, window, renderer, texture);
+}
+
+}  // namespace screen
