@@ -122,6 +122,9 @@ TEST_F(Headless, SnapWritesThePaletteImage) {
     EXPECT_EQ(rgb[3 * 20], 0);
     std::remove(file.c_str());
     rmdir(dir);
+    std::string error;
+    EXPECT_EQ(screen::save_png(surface, std::string(dir) + "/gone/x.png", error), -1);
+    EXPECT_NE(error.find("gone/x.png"), std::string::npos);
 }
 
 TEST_F(Headless, BadScriptIsRefusedWithItsLine) {
