@@ -42,16 +42,18 @@ int read_fpl(const char* path, fuzzy_project& p = prj);
 
 // What read_fpl ended with, for callers that must tell the cases apart.
 struct fpl_read_status {
-    enum { ok, not_opened, fault, close_failed } result = ok;
+    enum { ok, not_opened, fault, close_failed } result = ok;  // close_failed: also a read error
     int code = 0;      // upread_fpl's result: error code or number of warnings
     int line = 0;      // line of the error
 };
 int read_fpl(const char* path, fuzzy_project& p, fpl_read_status& status);
 
-// The parser proper over an open stream (rewound for each pass; a memory
-// stream from fmemopen serves). Returns an error code (line in lines[0]) or
-// the number of warnings n (0..9; warning i = 1..n in lines[i], codes[i]).
-// Range completion is not done here.
+// The parser proper over an open stream, read from its start in each pass,
+// so it must be seekable (a memory stream from fmemopen serves; one that
+// cannot be rewound gives -1 in line 0). LF and CR LF end lines, a ^Z byte
+// ends the text, a NUL byte ends what its line holds. Returns an error code
+// (line in lines[0]) or the number of warnings n (0..9; warning i = 1..n in
+// lines[i], codes[i]). Range completion is not done here.
 int upread_fpl(std::FILE* file, int lines[FPL_MAX_WARNINGS + 1],
                int codes[FPL_MAX_WARNINGS + 1], fuzzy_project& p = prj);
 
