@@ -119,17 +119,15 @@ int workbench_main(int argc, const char* const* argv)
         user_path = std::filesystem::current_path(ec).string();
     }
     argv_path = program_directory(argc > 0 ? argv[0] : nullptr);
-    install_ui_messages();
-    std::atexit(exit_proc);
-    std::snprintf(prj.eingname, sizeof prj.eingname, "*.FPL");
-
     start_options options;
     std::string error;
     if (parse_command_line(argc, argv, options, error) != 0) {
         std::fprintf(stderr, "fuzzy-workbench: %s\n%s\n", error.c_str(), usage);
-        ExitFlg = 0;
         return 2;
     }
+    install_ui_messages();
+    std::atexit(exit_proc);
+    std::snprintf(prj.eingname, sizeof prj.eingname, "*.FPL");
     if (!options.file.empty()) {
         std::snprintf(prj.eingname, sizeof prj.eingname, "%s", upper_last(options.file).c_str());
         StartFlg = 1;
