@@ -100,37 +100,42 @@ void new_output(int o)
     for (auto& rule : prj.usebase) rule[MAX_INPUTS + o] = -1;
 }
 
-// Later variables move down one place, in the tables and in the rules in use.
+// Rows from+1 .. count-1 of a table move down one place.
+template <class Row>
+void shift_down(Row* rows, int from, int count)
+{
+    for (int i = from; i + 1 < count; ++i) std::memcpy(&rows[i], &rows[i + 1], sizeof(Row));
+}
+
+// The rule entries of the later variables move down too; the freed one is empty.
+void shift_rule_entries(int first_entry, int from, int count)
+{
+    for (int r = 0; r < prj.userule; ++r) {
+        signed char* entries = prj.usebase[r] + first_entry;
+        shift_down(entries, from, count);
+        entries[count - 1] = -1;
+    }
+}
+
 void remove_input(int k)
 {
-    for (int i = k; i + 1 < prj.useinp; ++i) {
-        std::memcpy(prj.eing_name[i], prj.eing_name[i + 1], sizeof prj.eing_name[i]);
-        std::memcpy(prj.eing_mbf[i], prj.eing_mbf[i + 1], sizeof prj.eing_mbf[i]);
-        std::memcpy(prj.eing_memb[i], prj.eing_memb[i + 1], sizeof prj.eing_memb[i]);
-        std::memcpy(prj.gri[i], prj.gri[i + 1], sizeof prj.gri[i]);
-        prj.usembi[i] = prj.usembi[i + 1];
-    }
-    for (int r = 0; r < prj.userule; ++r) {
-        for (int i = k; i + 1 < prj.useinp; ++i) prj.usebase[r][i] = prj.usebase[r][i + 1];
-        prj.usebase[r][prj.useinp - 1] = -1;
-    }
+    shift_down(prj.eing_name, k, prj.useinp);
+    shift_down(prj.eing_mbf, k, prj.useinp);
+    shift_down(prj.eing_memb, k, prj.useinp);
+    shift_down(prj.gri, k, prj.useinp);
+    shift_down(prj.usembi, k, prj.useinp);
+    shift_rule_entries(0, k, prj.useinp);
     --prj.useinp;
 }
 
 void remove_output(int o)
 {
-    for (int i = o; i + 1 < prj.useout; ++i) {
-        std::memcpy(prj.ausg_name[i], prj.ausg_name[i + 1], sizeof prj.ausg_name[i]);
-        std::memcpy(prj.ausg_mbf[i], prj.ausg_mbf[i + 1], sizeof prj.ausg_mbf[i]);
-        std::memcpy(prj.ausg_memb[i], prj.ausg_memb[i + 1], sizeof prj.ausg_memb[i]);
-        std::memcpy(prj.gro[i], prj.gro[i + 1], sizeof prj.gro[i]);
-        prj.usembo[i] = prj.usembo[i + 1];
-    }
-    for (int r = 0; r < prj.userule; ++r) {
-        signed char* out = prj.usebase[r] + MAX_INPUTS;
-        for (int i = o; i + 1 < prj.useout; ++i) out[i] = out[i + 1];
-        out[prj.useout - 1] = -1;
-    }
+    shift_down(prj.ausg_name, o, prj.useout);
+    shift_down(prj.ausg_mbf, o, prj.useout);
+    shift_down(prj.ausg_memb, o, prj.useout);
+    shift_down(prj.gro, o, prj.useout);
+    shift_down(prj.usembo, o, prj.useout);
+    shift_rule_entries(MAX_INPUTS, o, prj.useout);
     --prj.useout;
 }
 

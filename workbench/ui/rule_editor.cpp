@@ -151,7 +151,9 @@ void graph_einaus()
     using namespace bgi;
     if (YMAX < 450) {
         YG = static_cast<int16_t>(std::min((YMAX - YST - 16 - 3) / rows(), 19));
-        YA = static_cast<int16_t>((5 * YG - 55) / 8 - 1);
+        // Our stroked font has no blank space above its capitals: an offset
+        // below 1 would put the names on the row line.
+        YA = static_cast<int16_t>(std::max((5 * YG - 55) / 8 - 1, 1));
     }
     mhide();
     const graph_rect frame{static_cast<int16_t>(XST - 4), static_cast<int16_t>(YST - frame_top()),

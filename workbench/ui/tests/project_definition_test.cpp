@@ -26,10 +26,7 @@ TEST_F(NewDefinitionTest, BuildsAnEmptyProjectWithDefaultNames)
     EXPECT_EQ(prj.gri[2][0], -1.0f);
     EXPECT_EQ(prj.gro[1][1], 1.0f);
     // The accepted values stand in white in their fields.
-    int white = 0;
-    for (int x = 225; x < 225 + 8 * 8; ++x)
-        for (int y = 205; y < 213; ++y) white += bgi::getpixel(x, y) == White;
-    EXPECT_GT(white, 0);
+    EXPECT_GT(ink(225, 205, 225 + 8 * 8, 212, White), 0);
 }
 
 TEST_F(NewDefinitionTest, CancelAtEachFieldLeavesNoProject)

@@ -13,9 +13,13 @@ TEST_F(RuleEditorTest, SmallScreenRecomputesRowsAndFrame)
         int height, inputs, outputs;
         int yg, ya, frame_top, frame_bottom;
     };
-    // Low screens: (349 - 175 - 19) / rows, at most 19; (5 * YG - 55) / 8 - 1.
+    // Low screens: (349 - 175 - 19) / rows, at most 19; (5 * YG - 55) / 8 - 1,
+    // at least 1 so that the names stay off the row lines.
     const geometry_case cases[] = {
-        {350, 10, 4, 11, -1, 15, 16},
+        {350, 10, 4, 11, 1, 15, 16},
+        {350, 7, 4, 14, 1, 15, 16},
+        {350, 6, 4, 15, 1, 15, 16},
+        {350, 5, 4, 17, 2, 15, 16},
         {350, 2, 1, 19, 4, 15, 16},
         {350, 5, 2, 19, 4, 15, 16},
     };
@@ -257,10 +261,7 @@ TEST_F(RuleEditorTest, TenRulesHaveNoScrollBar)
     make_project(3, 2, 10);
     draw();
     const int bar_y = YST + 5 * YG + 7;
-    int ink = 0;
-    for (int x = XSR; x < XSR + 65 * 8; ++x)
-        for (int y = bar_y; y < bar_y + 8; ++y) ink += bgi::getpixel(x, y) == 13;
-    EXPECT_EQ(ink, 0);
+    EXPECT_EQ(ink(XSR, bar_y, XSR + 65 * 8, bar_y + 7, 13), 0);
     int scroll = 0;
     EXPECT_EQ(regel_click(XSR + 63 * 8 + 3, bar_y + 3, &scroll), REGEL_NONE);
     EXPECT_EQ(scroll, 0);
@@ -384,10 +385,7 @@ TEST_F(RuleEditorTest, SingleRuleForTheMonitoring)
     // One column with rule 8's terms; its number also in yellow.
     EXPECT_GT(cell_ink(0, 0), 0);
     EXPECT_EQ(cell_ink(1, 0), 0);
-    int yellow = 0;
-    for (int x = XSR; x < XSR + XG; ++x)
-        for (int y = YST - 13; y < YST - 2; ++y) yellow += bgi::getpixel(x, y) == Yellow;
-    EXPECT_GT(yellow, 0);
+    EXPECT_GT(ink(XSR, YST - 13, XSR + XG, YST - 3, Yellow), 0);
 }
 
 }  // namespace

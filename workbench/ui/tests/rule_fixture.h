@@ -50,14 +50,20 @@ protected:
         graph_regeln(scroll, 1);
     }
 
-    // Pixels of a colour strictly inside a matrix cell (the grid not counted).
-    static int cell_ink(int column, int row, int colour = 5)
+    // Pixels of a colour in x1, y1 .. x2, y2 (inclusive).
+    static int ink(int x1, int y1, int x2, int y2, int colour)
     {
         int n = 0;
-        for (int y = YST + row * YG + 2; y < YST + (row + 1) * YG - 1; ++y)
-            for (int x = XSR + column * XG + 2; x < XSR + (column + 1) * XG - 1; ++x)
-                n += bgi::getpixel(x, y) == colour;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) n += bgi::getpixel(x, y) == colour;
         return n;
+    }
+
+    // The same strictly inside a matrix cell (the grid and the cursor not counted).
+    static int cell_ink(int column, int row, int colour = 5)
+    {
+        return ink(XSR + column * XG + 2, YST + row * YG + 2, XSR + (column + 1) * XG - 2, YST + (row + 1) * YG - 2,
+                   colour);
     }
 
     // The pixels of a rectangle, for comparing two drawings.
