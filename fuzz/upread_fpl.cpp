@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary bytes as an FPL file for the reader. A read
-// that succeeds must leave the project within its tables, and the inference
-// and the writer must then run on it.
+// that succeeds must leave the project within its tables, and the inference,
+// the writer and the listing must then run on it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include "fpl_reader.h"
 #include "fpl_writer.h"
 #include "inference.h"
+#include "project_print.h"
 
 namespace {
 
@@ -62,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     modfuzzy(inputs, outputs, project);
     if (project.useinp >= 1 && project.useout >= 1) {
         static std::FILE* sink = std::fopen("/dev/null", "w");
-        if (sink)
+        if (sink) {
             write_fpl(sink, project);
+            print_prj(sink, PRINT_LINES_MIN, project);
+        }
     }
     return 0;
 }

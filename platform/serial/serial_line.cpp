@@ -1,0 +1,193 @@
+#include "serial_line.h"
+
+#include "line_config.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remaining_ms(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// A pseudo-terminal drops the parity bits, and when nothing else changes the C
+// library reports that as EINVAL; a line that holds everything else is fine.
+int apply_termios(int fd, const struct termios& want)
+{
+    if (tcsetattr(fd, TCSANOW, &want) == 0)
+        return 0;
+    const int rc = errno;
+    struct termios have;
+    if (rc != EINVAL || tcgetattr(fd, &have) != 0)
+        return rc;
+    const tcflag_t parity = PARENB | PARODD;
+    const bool same = have.c_iflag == want.c_iflag && have.c_oflag == want.c_oflag
+        && have.c_lflag == want.c_lflag && (have.c_cflag & ~parity) == (want.c_cflag & ~parity)
+        && cfgetispeed(&have) == cfgetispeed(&want) && cfgetospeed(&have) == cfgetospeed(&want);
+    return same ? 0 : rc;
+}
+
+// A hung-up line polls readable, yet holds nothing but an error or end of file.
+bool hung_up(int fd, short revents)
+{
+    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) == 0)
+        return false;
+    int queued = 0;
+    return (revents & POLLIN) == 0 || ioctl(fd, FIONREAD, &queued) != 0 || queued == 0;
+}
+
+} // namespace
+
+LineConfig link_line_config()
+{
+    return LineConfig{9600, 8, 'E', 2};
+}
+
+int serial_open(const std::string& path, const LineConfig& config, int& fd)
+{
+    fd = -1;
+    struct termios t;
+    if (int rc = build_termios(config, t))
+        return rc;
+    const int f = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (f < 0)
+        return errno;
+    int rc = apply_termios(f, t);
+    if (rc == 0 && tcflush(f, TCIOFLUSH) != 0)
+        rc = errno;
+    if (rc) {
+        ::close(f);
+        return rc;
+    }
+    int dtr = TIOCM_DTR;
+    if (ioctl(f, TIOCMBIS, &dtr) != 0 && errno != ENOTTY && errno != EINVAL) {
+        const int rc = errno;
+        ::close(f);
+        return rc;
+    }
+    fd = f;
+    return 0;
+}
+
+void serial_close(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+int serial_read(int fd, std::uint8_t* buf, std::size_t n, std::size_t& got)
+{
+    got = 0;
+    for (;;) {
+        const ssize_t r = ::read(fd, buf, n);
+        if (r >= 0) {
+            got = static_cast<std::size_t>(r);
+            return 0;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EIO)
+            return 0;
+        return errno;
+    }
+}
+
+int serial_write(int fd, const std::uint8_t* buf, std::size_t n, int timeout_ms)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(fd, buf + done, n - done);
+        if (w > 0) {
+            done += static_cast<std::size_t>(w);
+            continue;
+        }
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 && errno != EAGAIN)
+            return errno;
+        const int left = remaining_ms(deadline);
+        if (left == 0)
+            return ETIMEDOUT;
+        struct pollfd p = {fd, POLLOUT, 0};
+        if (::poll(&p, 1, left) < 0 && errno != EINTR)
+            return errno;
+        if (hung_up(fd, p.revents))
+            return EIO;
+    }
+    return 0;
+}
+
+unsigned serial_wait(int fd, int timeout_ms, int wake_fd)
+{
+    // A hung-up line (a pseudo-terminal whose other side is closed) polls as
+    // ready at once; it is looked at again every so often in case it comes
+    // back, and the time between is slept, or spent waiting on wake_fd alone.
+    constexpr int hangup_recheck_ms = 50;
+    const bool forever = timeout_ms < 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
+    bool line_dead = false;
+    for (;;) {
+        int left = forever ? -1 : remaining_ms(deadline);
+        if (line_dead)
+            left = forever ? hangup_recheck_ms : std::min(left, hangup_recheck_ms);
+        if (line_dead && wake_fd < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+        } else {
+            struct pollfd p[2] = {{line_dead ? -1 : fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+            const nfds_t count = wake_fd >= 0 ? 2 : 1;
+            const int r = ::poll(p, count, left);
+            if (r < 0 && errno != EINTR)
+                return wait_nothing;
+            const bool dead = r > 0 && !line_dead && hung_up(fd, p[0].revents);
+            unsigned seen = 0;
+            if (r > 0 && !dead && (p[0].revents & POLLIN))
+                seen |= wait_line;
+            if (r > 0 && count == 2 && (p[1].revents & POLLIN))
+                seen |= wait_wake;
+            if (seen)
+                return seen;
+            if (dead) {
+                line_dead = true;
+                continue;
+            }
+        }
+        line_dead = false;
+        if (!forever && remaining_ms(deadline) == 0)
+            return wait_nothing;
+    }
+}
+
+int serial_drain(int fd)
+{
+    while (tcdrain(fd) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+int serial_set_break(int fd, bool on)
+{
+    if (ioctl(fd, on ? TIOCSBRK : TIOCCBRK) != 0)
+        return errno;
+    return 0;
+}
+
+std::string serial_error_text(int code)
+{
+    return std::strerror(code);
+}

@@ -1,0 +1,48 @@
+// A serial line as a plain file descriptor: opening with line settings,
+// non-blocking transfer, waiting, break. Every call returns 0 or an errno
+// value; serial_error_text gives the system's text for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct LineConfig;
+
+// The link's line: 9600 baud, 8 data bits, even parity, 2 stop bits.
+LineConfig link_line_config();
+
+// Opens path non-blocking and without becoming its controlling terminal,
+// applies config, discards anything queued and raises DTR (a device without
+// modem lines, such as a pseudo-terminal, is not a failure). On failure no
+// descriptor stays open.
+int serial_open(const std::string& path, const LineConfig& config, int& fd);
+void serial_close(int& fd);
+
+// Reads what is there, at most n bytes, without waiting; got may be 0. A line
+// that has hung up or reports EIO gives got = 0 and result 0, like silence.
+int serial_read(int fd, std::uint8_t* buf, std::size_t n, std::size_t& got);
+
+// Writes all n bytes, waiting up to timeout_ms in all for room (ETIMEDOUT).
+int serial_write(int fd, const std::uint8_t* buf, std::size_t n, int timeout_ms);
+
+// What serial_wait saw.
+enum SerialWait : unsigned {
+    wait_nothing = 0,  // timed out, or the line has hung up
+    wait_line = 1,     // the line has a character
+    wait_wake = 2,     // wake_fd became readable
+};
+
+// Waits up to timeout_ms (negative: forever) for a character on fd or for
+// wake_fd (-1: none) to become readable; returns a mask of SerialWait. A line
+// that has hung up or failed counts as silent for the whole wait, so a caller
+// looping on it does not spin.
+unsigned serial_wait(int fd, int timeout_ms, int wake_fd = -1);
+
+// Waits until everything written has left the port.
+int serial_drain(int fd);
+
+// Starts or ends a break on the line.
+int serial_set_break(int fd, bool on);
+
+std::string serial_error_text(int code);

@@ -1,0 +1,121 @@
+#include "line_config.h"
+#include "pty_pair.h"
+#include "serial_line.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string temp_link(const char* tag)
+{
+    return "/tmp/korv_pty_" + std::string(tag) + "_" + std::to_string(getpid());
+}
+
+std::vector<std::uint8_t> read_for(int fd, std::size_t want, int timeout_ms)
+{
+    std::vector<std::uint8_t> out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (out.size() < want && std::chrono::steady_clock::now() < until) {
+        if (!(serial_wait(fd, 50) & wait_line))
+            continue;
+        std::uint8_t buf[256];
+        std::size_t got = 0;
+        EXPECT_EQ(serial_read(fd, buf, sizeof buf, got), 0);
+        out.insert(out.end(), buf, buf + got);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(PtyPair, BytesCrossBothWaysThroughTheLink)
+{
+    const std::string link = temp_link("rt");
+    PtyPair pty;
+    ASSERT_EQ(pty.open(link), 0);
+    char target[256] = {};
+    ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(pty.slave_path(), target);
+
+    int fd = -1;
+    ASSERT_EQ(serial_open(link, link_line_config(), fd), 0) << serial_error_text(errno);
+
+    // Every byte value, including the ones a cooked terminal would eat.
+    std::vector<std::uint8_t> all(256);
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<std::uint8_t>(i);
+    ASSERT_EQ(serial_write(fd, all.data(), all.size(), 1000), 0);
+    EXPECT_EQ(read_for(pty.master(), all.size(), 2000), all);
+    ASSERT_EQ(serial_write(pty.master(), all.data(), all.size(), 1000), 0);
+    EXPECT_EQ(read_for(fd, all.size(), 2000), all);
+    EXPECT_EQ(serial_drain(fd), 0);
+
+    serial_close(fd);
+    EXPECT_EQ(fd, -1);
+    pty.close();
+    struct stat st;
+    EXPECT_NE(lstat(link.c_str(), &st), 0);
+}
+
+TEST(PtyPair, LeavesAFileThatIsNotALinkAlone)
+{
+    const std::string path = temp_link("file");
+    std::ofstream(path) << "keep";
+    PtyPair pty;
+    EXPECT_EQ(pty.open(path), EEXIST);
+    EXPECT_EQ(pty.master(), -1);
+    std::ifstream in(path);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "keep");
+    std::remove(path.c_str());
+}
+
+TEST(SerialLine, MissingDeviceAndNonTerminalFail)
+{
+    int fd = 5;
+    EXPECT_EQ(serial_open("/nonexistent/tty", link_line_config(), fd), ENOENT);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(serial_open("/dev/null", link_line_config(), fd), ENOTTY);
+    EXPECT_EQ(fd, -1);
+    EXPECT_FALSE(serial_error_text(ENOENT).empty());
+}
+
+TEST(SerialLine, HungUpLineIsSilenceForTheWholeWait)
+{
+    PtyPair pty;
+    ASSERT_EQ(pty.open(), 0);
+    int fd = -1;
+    ASSERT_EQ(serial_open(pty.slave_path(), link_line_config(), fd), 0);
+    pty.close();
+
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(serial_wait(fd, 120), static_cast<unsigned>(wait_nothing));
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(waited, std::chrono::milliseconds(100));
+    std::uint8_t b;
+    std::size_t got = 1;
+    EXPECT_EQ(serial_read(fd, &b, 1, got), 0);
+    EXPECT_EQ(got, 0u);
+    serial_close(fd);
+}
+
+TEST(SerialLine, WakeDescriptorEndsTheWait)
+{
+    PtyPair pty;
+    ASSERT_EQ(pty.open(), 0);
+    int pipe_fd[2];
+    ASSERT_EQ(pipe(pipe_fd), 0);
+    ASSERT_EQ(write(pipe_fd[1], "x", 1), 1);
+    EXPECT_EQ(serial_wait(pty.master(), 5000, pipe_fd[0]), static_cast<unsigned>(wait_wake));
+    close(pipe_fd[0]);
+    close(pipe_fd[1]);
+}

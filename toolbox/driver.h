@@ -1,0 +1,248 @@
+// The REVE.ZIV request engine: one instance per loaded driver. A request is a
+// sequence of step routines (script_table); each step sends or receives one
+// character. The caller's thread enters through entry(); the driver's own
+// thread waits on the line and the clock and runs the steps.
+#pragma once
+
+#include "line.h"
+#include "par_block.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct cpu_row;
+
+class Driver {
+public:
+    // header: the driver's image header (busy flag at offset 52).
+    Driver(LineOpener opener, unsigned char* header);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    void entry(par_block_t* block);
+
+    using Step = void (Driver::*)();
+
+    // ---- frame state ----
+    par_block_t req_copy = {};
+    par_block_t* req_ptr = nullptr;
+    std::uint16_t drv_status = 0;
+    std::uint16_t seq_state = 0;
+    std::uint16_t outer_return = 0;
+    std::uint16_t inner_return = 0;
+    std::uint8_t max_function = 25;
+    std::uint16_t pacing_ms = 200;
+    std::uint16_t timeout_ticks = 36;
+    std::uint16_t rx_pending = 0;
+    std::uint16_t tick_counter = 0;
+    std::uint16_t tick_reload = 0;
+    std::uint8_t tick_armed = 0;
+    std::uint16_t* ring_flag_ptr = nullptr;
+    std::uint16_t ring_flag_set = 0;
+
+    // ---- protocol state ----
+    std::uint8_t fc_byte = 0;
+    std::uint8_t response_code = 0;
+    std::uint8_t dle_flag = 0;
+    std::uint16_t io_pos = 0;
+    std::uint16_t stream_pos = 0;
+    std::uint8_t* io_ptr = nullptr;
+    std::uint16_t remaining = 0;
+    std::uint8_t skip_count = 4;
+    std::uint8_t byte_area = 0;
+    std::uint8_t syspar_valid = 0;
+    std::uint8_t syspar[46] = {};
+    std::uint8_t bstinfo[18] = {};
+    std::uint16_t cpu_code = 0;
+    std::uint8_t addr_mode = 8;
+    std::uint16_t start_hi = 0, start_addr = 0, end_hi = 0, end_addr = 0;
+    std::uint16_t db_words = 0;
+    std::uint8_t cached_type = 0, cached_no = 0;
+    std::uint8_t list_copy[120] = {};
+    std::uint8_t telegram[256] = {};
+
+    // ---- the line ----
+    std::unique_ptr<DriverLine> line;   // null until INIT_SS has opened it
+    bool tx_event = false;              // a character has gone out: the next step may send
+
+    // ---- working state of the steps ----
+    std::uint8_t rx_char = 0;
+    std::uint16_t sub_pos = 0;      // characters a multi-character step has done
+    std::uint16_t io_limit = 0;     // bytes the current receive target holds
+    std::uint16_t io_count = 0;     // data bytes the current send takes
+    std::uint16_t rx_count = 0;     // data bytes received, stored or not
+    std::uint8_t ver_plc = 0, ver_pc = 0;
+    std::uint16_t telegram_len = 0;
+    std::uint8_t* list_ptr = nullptr;   // the caller's variable list
+    std::uint16_t list_count = 0;       // its number of entries
+    std::uint16_t list_offset = 0;      // entries before the current chunk
+    std::uint16_t chunk_entries = 0;    // entries in list_copy
+    std::uint16_t mix_left = 0;         // READ_MIX entries still to read
+    std::uint8_t* mix_out = nullptr;    // READ_MIX output position
+    std::uint16_t build_pos = 0;        // entry the telegram is built up to
+    bool looked_up = false;             // block information for build_pos fetched
+
+    // ---- engine (engine.cpp) ----
+    void run_step();
+    void advance();
+    void go(std::uint16_t state);
+    void next_now();
+    void go_flat(std::uint16_t index);
+    void arm();
+    void finish();
+    void nest(std::uint8_t sequence);
+    void unexpected();
+    bool may_send();
+    void send(std::uint8_t c);
+    bool send_doubled(std::uint8_t b);
+    void hold_break(int ms);
+    void pause_ms(int ms);
+    void dispatch_rx(std::uint8_t c);
+    void dispatch_tx();
+    void tick();
+    void idle(std::uint8_t c);
+    // The caller asked for this function itself (not nested, no area).
+    bool user_asked(std::uint8_t function) const;
+    void worker();
+
+    // ---- steps (steps.cpp): primitives ----
+    void send_stx();
+    void send_etx();
+    void send_eot();
+    void send_dle();
+    void send_ack();
+    void send_nul();
+    void send_cr();
+    void send_lf();
+    void send_fc();
+    void send_block_type();
+    void send_block_no();
+    void send_start_hi();
+    void send_start();
+    void send_end_hi();
+    void send_end();
+    void send_data();
+    void send_telegram();
+    void send_channel();
+    void recv_any();
+    void recv_ack();
+    void recv_status();
+    void recv_skip();
+    void recv_code();
+    void recv_data();
+    void recv_connect();
+    void recv_echo();
+    void opening();
+    void opening_return();
+    void closing();
+    void evaluate_closing();
+    void finish_step();
+    void send_byte_step(std::uint8_t b);
+    void send_word_step(std::uint16_t w);
+    void take_rx_byte(std::uint8_t c);
+
+    // ---- steps (requests.cpp) ----
+    void init_ss();
+    void deinit_ss();
+    void ensure_syspar();
+    void ensure_syspar_always();
+    void look_up_block();
+    void start_transfer();
+    void next_chunk();
+    void setup_syspar();
+    void setup_syspar_nested();
+    void eval_syspar();
+    void setup_bstinfo();
+    void setup_bstinfo_nested();
+    void eval_bstinfo();
+    void setup_read();
+    void setup_read_nested();
+    void setup_write();
+    void setup_write_nested();
+    void setup_bstread();
+    void setup_bstwrite();
+    void setup_bstovwrite();
+    void setup_bstdelete();
+    void setup_bstbuch();
+    void setup_compress();
+    void restore_timeout();
+    void mux_break();
+    void build_identification();
+    void read_state();
+    void eval_state();
+    void setup_dial();
+    void wait_connect();
+    void register_flag();
+    void long_break();
+    void discard_pending();
+    void take_list();
+    void split_list();
+    void build_telegram();
+    void resume_after_lookup();
+    void list_continue();
+    void setup_anf();
+    void extract_values();
+    void setup_end();
+    void next_list_chunk();
+
+    void setup_common(std::uint8_t fc);
+    void setup_block_write(std::uint8_t fc);
+    void setup_target(std::uint8_t fc, std::uint8_t* target, std::uint16_t size);
+    void copy_list_chunk();
+    const cpu_row* table_row();
+    void read_nested(std::uint8_t* target, std::uint16_t address, std::uint16_t length);
+
+    // ---- addresses (addresses.cpp) ----
+    bool data_block_addresses(std::uint8_t area);
+    bool byte_area_addresses(std::uint8_t area);
+    void absolute_addresses();
+    void set_range(std::uint32_t first, std::uint32_t last);
+    bool filler_mode() const;
+    std::uint16_t syspar_word(int offset) const;
+
+private:
+    void service(std::uint8_t function);
+    void start_worker();
+    void stop_worker();
+    void begin(par_block_t* block);
+
+    LineOpener opener_;
+    unsigned char* header_;
+    std::mutex engine_;
+    std::thread thread_;
+    int wake_fd_ = -1;
+    bool stop_ = false;
+};
+
+// Control characters of the line.
+inline constexpr std::uint8_t STX = 0x02, ETX = 0x03, EOT = 0x04, ACK = 0x06, DLE = 0x10, NAK = 0x15,
+    CR = 0x0D, LF = 0x0A;
+
+// The step list of every sequence, back to back; script_table[s] is where
+// sequence s starts.
+struct script_layout {
+    const Driver::Step* steps;   // every list, in sequence order
+    std::uint16_t step_count;
+    std::uint16_t table[26];     // script_table
+};
+const script_layout& scripts();
+
+// What the CPU table says about one CPU code.
+struct cpu_row {
+    std::uint16_t code;
+    std::uint8_t addr_mode;
+    std::uint8_t name_row;
+    std::uint8_t extra_bytes;   // identification bytes read from 0xEA50
+    std::uint16_t state_addr;
+    std::uint8_t state_len;
+    bool stop_when_clear;       // STOP when bits 6-7 are both 0 (else when not)
+};
+// The row of code, or null (status 519). The name row of 0x00FF depends on
+// system-parameter word 14.
+const cpu_row* find_cpu(std::uint16_t code);
+extern const char cpu_names[10][12];

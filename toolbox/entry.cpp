@@ -1,0 +1,118 @@
+// The driver's entry, its checks, and the serial interface's set-up and
+// release (INIT_SS, DEINIT_SS), which complete inside the entry call.
+#include "driver.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+Driver::Driver(LineOpener opener, unsigned char* header) : opener_(std::move(opener)), header_(header) {}
+
+Driver::~Driver()
+{
+    stop_worker();
+}
+
+void Driver::entry(par_block_t* block)
+{
+    if (std::atomic_ref<unsigned char>(header_[52]).exchange(1)) {
+        if (block->status_ptr)
+            std::atomic_ref<std::uint16_t>(*block->status_ptr).store(st_busy);
+        return;
+    }
+    // The driver's thread goes before the line it waits on is released.
+    if (block->function == 3 || block->function == 4)
+        stop_worker();
+    {
+        std::lock_guard lock(engine_);
+        begin(block);
+    }
+    if (wake_fd_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t w = ::write(wake_fd_, &one, sizeof one);
+    }
+}
+
+void Driver::begin(par_block_t* block)
+{
+    req_ptr = block;
+    req_copy = *block;
+    drv_status = st_running;
+    tick_armed = 0;
+    tx_event = false;
+    if (req_copy.status_ptr)
+        std::atomic_ref<std::uint16_t>(*req_copy.status_ptr).store(st_running);
+    byte_area = 0;
+    tick_counter = tick_reload = timeout_ticks;
+
+    const auto function = static_cast<std::int8_t>(req_copy.function);
+    const bool service = function == 3 || function == 4;
+    // Areas are for the data access; other requests with one are refused.
+    const bool bad_area = req_copy.area != 0 && !service && function != 7 && function != 8;
+    if (function > static_cast<std::int8_t>(max_function) || function <= 2 || bad_area) {
+        drv_status = st_bad_function;
+        finish();
+        return;
+    }
+    if (!service && !line) {
+        drv_status = st_no_interface;
+        finish();
+        return;
+    }
+    if (function > 4) {
+        io_pos = stream_pos = rx_count = 0;
+        remaining = 0;
+        dle_flag = 0;
+    }
+    seq_state = outer_return = (req_copy.area != 0 && !service) ? 0x0200 : static_cast<std::uint16_t>(function << 8);
+    sub_pos = 0;
+    run_step();
+}
+
+void Driver::start_worker()
+{
+    stop_ = false;
+    thread_ = std::thread(&Driver::worker, this);
+}
+
+void Driver::stop_worker()
+{
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(engine_);
+            stop_ = true;
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t w = ::write(wake_fd_, &one, sizeof one);
+        thread_.join();
+    }
+    if (wake_fd_ >= 0)
+        ::close(wake_fd_);
+    wake_fd_ = -1;
+    line.reset();
+}
+
+void Driver::init_ss()
+{
+    syspar_valid = 0;
+    timeout_ticks = req_copy.length;
+    tick_armed = 0;
+    // Any earlier line and thread were released by the entry.
+    line = req_copy.start <= 3 ? opener_(req_copy.start) : nullptr;
+    if (line)
+        wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (!line || wake_fd_ < 0) {
+        line.reset();
+        drv_status = st_no_interface;
+        finish();
+        return;
+    }
+    start_worker();
+    drv_status = 0;
+    finish();
+}
+
+void Driver::deinit_ss()
+{
+    drv_status = 0;
+    finish();
+}

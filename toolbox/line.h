@@ -1,0 +1,36 @@
+// The driver's serial line, behind a small interface so the engine can run on
+// any byte channel (the real port in REVE.ZIV, a recording line in tests).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class DriverLine {
+public:
+    virtual ~DriverLine() = default;
+    // Takes what has arrived, at most n bytes, without waiting. A line that
+    // has hung up or failed gives 0, like silence.
+    virtual std::size_t read(std::uint8_t* buf, std::size_t n) = 0;
+    virtual void write(std::uint8_t c) = 0;
+    // Waits up to timeout_ms (negative: until something happens) for a
+    // character or for wake_fd; returns line_ready and/or wake_ready.
+    virtual unsigned wait(int timeout_ms, int wake_fd) = 0;
+    // Waits until everything written has left.
+    virtual void drain() = 0;
+    virtual void set_break(bool on) = 0;
+
+    static constexpr unsigned line_ready = 1;
+    static constexpr unsigned wake_ready = 2;
+};
+
+// Opens the line of interface index 0..3; null when it is not available.
+using LineOpener = std::function<std::unique_ptr<DriverLine>(int index)>;
+
+// The device of interface index: $REVE_COM1..$REVE_COM4, else /dev/ttyS0..3.
+std::string com_device_path(int index);
+
+// The serial port of interface index at 9600 baud, 8E2, DTR on.
+std::unique_ptr<DriverLine> open_serial_line(int index);

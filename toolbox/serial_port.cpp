@@ -1,0 +1,58 @@
+// The driver's line on a serial device through the platform's serial seam.
+#include "line.h"
+
+#include "serial_line.h"
+#include "line_config.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Long enough for a full output queue to move at 9600 baud.
+constexpr int write_timeout_ms = 2000;
+
+class SerialPort : public DriverLine {
+public:
+    explicit SerialPort(int fd) : fd_(fd) {}
+    ~SerialPort() override { serial_close(fd_); }
+
+    std::size_t read(std::uint8_t* buf, std::size_t n) override
+    {
+        std::size_t got = 0;
+        return serial_read(fd_, buf, n, got) == 0 ? got : 0;
+    }
+    // A write that fails is a character the PLC never sees: the reply time-out
+    // reports it.
+    void write(std::uint8_t c) override { serial_write(fd_, &c, 1, write_timeout_ms); }
+    unsigned wait(int timeout_ms, int wake_fd) override
+    {
+        const unsigned seen = serial_wait(fd_, timeout_ms, wake_fd);
+        return ((seen & wait_line) ? line_ready : 0u) | ((seen & wait_wake) ? wake_ready : 0u);
+    }
+    void drain() override { serial_drain(fd_); }
+    void set_break(bool on) override { serial_set_break(fd_, on); }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+std::string com_device_path(int index)
+{
+    const std::string name = "REVE_COM" + std::to_string(index + 1);
+    const char* value = std::getenv(name.c_str());
+    if (value && *value)
+        return value;
+    return "/dev/ttyS" + std::to_string(index);
+}
+
+std::unique_ptr<DriverLine> open_serial_line(int index)
+{
+    if (index < 0 || index > 3)
+        return nullptr;
+    int fd = -1;
+    if (serial_open(com_device_path(index), link_line_config(), fd) != 0)
+        return nullptr;
+    return std::make_unique<SerialPort>(fd);
+}

@@ -1,0 +1,143 @@
+#include "fuzzy_block.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+std::uint32_t kg_encode(double v)
+{
+    if (v == 0.0 || !std::isfinite(v))
+        return 0x80000000u;
+    int e = 0;
+    const double f = std::frexp(v, &e); // v = f * 2^e, 0.5 <= |f| < 1
+    auto m = static_cast<std::int32_t>(std::trunc(std::ldexp(f, 23)));
+    if (m == -(1 << 22)) { // -0.5 is written as -1 * 2^(e-1), keeping bit 22 clear
+        m = -(1 << 23);
+        --e;
+    }
+    if (e > 127)
+        return v > 0 ? 0x7F7FFFFFu : 0x7F800000u;
+    if (e < -128)
+        return 0x80000000u;
+    return std::uint32_t(std::uint8_t(e)) << 24 | (std::uint32_t(m) & 0xFFFFFFu);
+}
+
+double kg_decode(std::uint32_t kg)
+{
+    const int e = static_cast<std::int8_t>(kg >> 24);
+    std::int32_t m = kg & 0xFFFFFF;
+    if (m & 0x800000)
+        m -= 1 << 24;
+    if (e == -128 && m == 0)
+        return 0.0;
+    return std::ldexp(double(m), e - 23);
+}
+
+bool InputSource::open(const std::string& spec, std::string& error)
+{
+    if (spec == "sine") {
+        kind_ = sine;
+        return true;
+    }
+    if (spec == "ramp") {
+        kind_ = ramp;
+        return true;
+    }
+    std::ifstream in(spec);
+    if (!in) {
+        error = "cannot open input file " + spec;
+        return false;
+    }
+    kind_ = table;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<double> row;
+        std::stringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ',')) {
+            std::size_t used = 0;
+            try {
+                row.push_back(std::stod(cell, &used));
+            } catch (...) {
+                used = 0;
+            }
+            if (used == 0 || row.size() > std::size_t(FuzzyBlock::inputs)
+                || cell.find_first_not_of(" \t\r", used) != std::string::npos) {
+                error = spec + ":" + std::to_string(n) + ": expected up to ten numbers separated by commas";
+                return false;
+            }
+        }
+        rows_.push_back(row);
+    }
+    if (rows_.empty()) {
+        error = spec + ": no values";
+        return false;
+    }
+    return true;
+}
+
+std::vector<double> InputSource::next(double t)
+{
+    std::vector<double> v(FuzzyBlock::inputs, 0.0);
+    for (int k = 0; k < FuzzyBlock::inputs; ++k) {
+        if (kind_ == sine)
+            v[k] = 100.0 * std::sin(2 * M_PI * (t / 10.0 + k / 10.0));
+        else if (kind_ == ramp)
+            v[k] = std::fmod(10.0 * t + 10.0 * k, 100.0);
+    }
+    if (kind_ == table) {
+        const auto& row = rows_[row_++ % rows_.size()];
+        for (std::size_t k = 0; k < row.size(); ++k)
+            v[k] = row[k];
+    }
+    return v;
+}
+
+FuzzyBlock::FuzzyBlock(PlcMemory& memory, std::uint8_t type, std::uint8_t number)
+    : memory_(memory), type_(type), number_(number)
+{
+}
+
+bool FuzzyBlock::integer_layout() const
+{
+    const DataBlock* b = memory_.block(type_, number_);
+    return b && b->words <= 1370;
+}
+
+void FuzzyBlock::prepare()
+{
+    const DataBlock* b = memory_.block(type_, number_);
+    if (!b)
+        return;
+    const std::uint16_t status = integer_layout() ? int_status : float_status;
+    if (b->words < status + 9)
+        return;
+    memory_.set_data_word(*b, status, 0);
+    for (int w = 1; w <= 7; ++w)
+        memory_.set_data_word(*b, status + w, 0);
+    memory_.set_data_word(*b, status + 8, 0x5AA5);
+}
+
+void FuzzyBlock::write_inputs(const std::vector<double>& values)
+{
+    const DataBlock* b = memory_.block(type_, number_);
+    if (!b)
+        return;
+    const bool kf = integer_layout();
+    for (int k = 0; k < inputs && k < int(values.size()); ++k) {
+        if (kf) {
+            if (2 + k >= b->words)
+                return;
+            const double c = std::fmax(-32768.0, std::fmin(32767.0, std::trunc(values[k])));
+            memory_.set_data_word(*b, 2 + k, std::uint16_t(std::int16_t(c)));
+        } else {
+            if (3 + 2 * k >= b->words)
+                return;
+            const std::uint32_t kg = kg_encode(values[k]);
+            memory_.set_data_word(*b, 2 + 2 * k, std::uint16_t(kg >> 16));
+            memory_.set_data_word(*b, 3 + 2 * k, std::uint16_t(kg));
+        }
+    }
+}

@@ -1,0 +1,45 @@
+// The fuzzy function block's side of its data block: it prepares an empty
+// image at start and, while the PLC runs, keeps the current input values in
+// the block's first words.
+#pragma once
+
+#include "plc_memory.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The PLC's KG floating format: exponent byte, then a 24-bit two's-complement
+// mantissa read as a fraction with the point after the sign.
+std::uint32_t kg_encode(double v);
+double kg_decode(std::uint32_t kg);
+
+class InputSource {
+public:
+    // "sine", "ramp" or the name of a CSV file of up to ten values a line.
+    bool open(const std::string& spec, std::string& error);
+    // The values of the ten inputs at time t seconds (CSV: the next line).
+    std::vector<double> next(double t);
+
+private:
+    enum { sine, ramp, table } kind_ = sine;
+    std::vector<std::vector<double>> rows_;
+    std::size_t row_ = 0;
+};
+
+class FuzzyBlock {
+public:
+    static constexpr int inputs = 10;
+    // The layouts' status word and header positions.
+    static constexpr std::uint16_t float_status = 30, int_status = 16;
+
+    FuzzyBlock(PlcMemory& memory, std::uint8_t type, std::uint8_t number);
+    bool integer_layout() const;
+    // An empty image: status word 0, all-zero name, marker 0xA55A low byte first.
+    void prepare();
+    void write_inputs(const std::vector<double>& values);
+
+private:
+    PlcMemory& memory_;
+    std::uint8_t type_, number_;
+};

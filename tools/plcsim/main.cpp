@@ -1,0 +1,73 @@
+// plcsim: a PLC on a pseudo-terminal or a serial line.
+#include "line_config.h"
+#include "pty_pair.h"
+#include "serial_line.h"
+#include "simulator.h"
+
+#include <csignal>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+int stop_pipe[2] = {-1, -1};
+
+void on_signal(int)
+{
+    const char c = 0;
+    [[maybe_unused]] ssize_t n = write(stop_pipe[1], &c, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SimOptions options;
+    std::string error;
+    switch (parse_sim_options(argc, argv, options, error)) {
+    case parse_help:
+        std::cout << sim_usage();
+        return 0;
+    case parse_error:
+        std::cerr << "plcsim: " << error << "\n" << sim_usage();
+        return 2;
+    case parse_ok:
+        break;
+    }
+    Simulator sim(options);
+    if (!sim.setup(error)) {
+        std::cerr << "plcsim: " << error << "\n";
+        return 1;
+    }
+    if (pipe(stop_pipe) != 0) {
+        std::cerr << "plcsim: " << serial_error_text(errno) << "\n";
+        return 1;
+    }
+    struct sigaction sa = {};
+    sa.sa_handler = on_signal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+
+    PtyPair pty;
+    int fd = -1;
+    if (!options.tty.empty()) {
+        if (int rc = serial_open(options.tty, link_line_config(), fd)) {
+            std::cerr << "plcsim: " << options.tty << ": " << serial_error_text(rc) << "\n";
+            return 1;
+        }
+    } else {
+        if (int rc = pty.open(options.pty_link)) {
+            std::cerr << "plcsim: " << (options.pty_link.empty() ? "pseudo-terminal" : options.pty_link)
+                      << ": " << serial_error_text(rc) << "\n";
+            return 1;
+        }
+        fd = pty.master();
+        std::cout << pty.slave_path() << std::endl;
+    }
+    sim.run(fd, stop_pipe[0]);
+    if (!options.tty.empty())
+        serial_close(fd);
+    pty.close();
+    return sim.violations() ? 3 : 0;
+}

@@ -1,0 +1,135 @@
+#include "sim_options.h"
+
+#include "cpu_model.h"
+
+#include <cstdlib>
+#include <cstring>
+
+const char* sim_usage()
+{
+    return "usage: plcsim [--pty LINK | --tty DEVICE] [--cpu CODE] [--db TYPE:NUMBER:WORDS ...]\n"
+           "              [--state run|stop] [--mux] [--modem] [--line-rate]\n"
+           "              [--inputs sine|ramp|CSVFILE] [--fault KIND@N ...] [--log FILE]\n"
+           "\n"
+           "A PLC on the programming-port line, for the link driver to talk to.\n"
+           "  --pty LINK     make a pseudo-terminal, point LINK at its slave side and print\n"
+           "                 the slave's path (the default, without a link, when no --tty)\n"
+           "  --tty DEVICE   answer on a real serial device instead (9600 8E2)\n"
+           "  --cpu CODE     CPU code in hex (default 00FF, byte addresses); one of\n"
+           "                 0001 0004 0005 00FF 00FF/2 0217 0227 01FF 02FF 02B7 0206 0208\n"
+           "                 (00FF/2 is the second CPU of that code)\n"
+           "  --db T:N:W     a data block, T DB or DX, N 0-255, W data words (repeatable);\n"
+           "                 DB130 of 1600 words is always there unless a block 130 is given\n"
+           "  --state S      run (default) or stop\n"
+           "  --mux          a multiplexer in front: a channel byte selects a channel and\n"
+           "                 is echoed (a pseudo-terminal carries no break)\n"
+           "  --modem        a modem adapter in front: dialling is answered with NAK\n"
+           "  --line-rate    send and take characters no faster than 9600 baud 8E2\n"
+           "                 (1.25 ms a character)\n"
+           "  --inputs SRC   values the fuzzy function block writes ten times a second into\n"
+           "                 data words 2+2k (KG) or 2+k (KF) of block 130 while running:\n"
+           "                 sine (default), ramp, or a CSV file of up to ten values a line\n"
+           "  --fault K@N    once, after character N of a request (0 is its STX):\n"
+           "                 silent (no more answers), nak (NAK for the next DLE ACK),\n"
+           "                 junk (an unexpected character after the next answer, where\n"
+           "                 the link must send), code=XX (hex closing\n"
+           "                 code, then the closing after the error), slow=MS (answers\n"
+           "                 delayed), echo (the multiplexer echoes another channel)\n"
+           "  --log FILE     write every dialogue note and violation to FILE\n"
+           "\n"
+           "Every dialogue ends with closing code 12; a block write's first closing, after\n"
+           "its header, gives code 11. A character that the protocol does not allow where\n"
+           "it arrives is reported as a protocol violation on stderr and in the log.\n";
+}
+
+namespace {
+
+bool parse_cpu(const char* text, SimOptions& out)
+{
+    std::string s = text;
+    out.cpu_second_variant = false;
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, "/2") == 0) {
+        out.cpu_second_variant = true;
+        s.resize(s.size() - 2);
+    }
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 16);
+    if (s.empty() || *end || v < 0 || v > 0xFFFF || !find_cpu(std::uint16_t(v)))
+        return false;
+    if (out.cpu_second_variant && v != 0x00FF)
+        return false;
+    out.cpu = std::uint16_t(v);
+    return true;
+}
+
+} // namespace
+
+ParseResult parse_sim_options(int argc, char** argv, SimOptions& out, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (a == "-h" || a == "--help")
+            return parse_help;
+        if (a == "--mux") {
+            out.mux = true;
+        } else if (a == "--modem") {
+            out.modem = true;
+        } else if (a == "--line-rate") {
+            out.line_rate = true;
+        } else if (a == "--pty" || a == "--tty" || a == "--log" || a == "--inputs") {
+            if (!value(v))
+                return parse_error;
+            if (!*v) {
+                error = a + " needs a value";
+                return parse_error;
+            }
+            (a == "--pty" ? out.pty_link : a == "--tty" ? out.tty : a == "--log" ? out.log : out.inputs) = v;
+        } else if (a == "--cpu") {
+            if (!value(v))
+                return parse_error;
+            if (!parse_cpu(v, out)) {
+                error = std::string("unknown CPU code ") + v;
+                return parse_error;
+            }
+        } else if (a == "--db") {
+            BlockSpec b;
+            if (!value(v))
+                return parse_error;
+            if (!parse_block_spec(v, b, error))
+                return parse_error;
+            out.blocks.push_back(b);
+        } else if (a == "--state") {
+            if (!value(v))
+                return parse_error;
+            if (std::strcmp(v, "run") && std::strcmp(v, "stop")) {
+                error = "--state takes run or stop";
+                return parse_error;
+            }
+            out.run = std::strcmp(v, "run") == 0;
+        } else if (a == "--fault") {
+            Fault f;
+            if (!value(v))
+                return parse_error;
+            if (!parse_fault(v, f, error))
+                return parse_error;
+            out.faults.push_back(f);
+        } else {
+            error = "unknown argument " + a;
+            return parse_error;
+        }
+    }
+    if (!out.pty_link.empty() && !out.tty.empty()) {
+        error = "--pty and --tty exclude each other";
+        return parse_error;
+    }
+    return parse_ok;
+}

@@ -1,0 +1,175 @@
+#include "simulator.h"
+
+#include "serial_line.h"
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <iostream>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// 1 start, 8 data, 1 parity and 2 stop bits at 9600 baud.
+constexpr double char_ms = 12.0 * 1000.0 / 9600.0;
+constexpr double input_period_ms = 100.0;
+
+double ms_since(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+} // namespace
+
+Simulator::Simulator(const SimOptions& options) : options_(options) {}
+
+bool Simulator::setup(std::string& error)
+{
+    const CpuModel* cpu = find_cpu(options_.cpu);
+    if (!cpu) {
+        error = "unknown CPU code";
+        return false;
+    }
+    SysparContent syspar;
+    syspar.w14 = options_.cpu_second_variant ? 1 : 0;
+    memory_ = std::make_unique<PlcMemory>(*cpu, syspar);
+    std::uint8_t fuzzy_type = block_db;
+    bool have_fuzzy = false;
+    for (const BlockSpec& b : options_.blocks) {
+        if (b.number == fuzzy_number && !have_fuzzy) {
+            have_fuzzy = true;
+            fuzzy_type = b.type;
+        }
+    }
+    if (!have_fuzzy && !memory_->add_block(block_db, fuzzy_number, fuzzy_words)) {
+        error = "no room for DB130";
+        return false;
+    }
+    for (const BlockSpec& b : options_.blocks) {
+        if (!memory_->add_block(b.type, b.number, b.words)) {
+            error = "the PLC's memory cannot hold block " + std::to_string(b.number);
+            return false;
+        }
+    }
+    memory_->set_running(options_.run);
+    fuzzy_ = std::make_unique<FuzzyBlock>(*memory_, fuzzy_type, fuzzy_number);
+    fuzzy_->prepare();
+    if (options_.inputs_enabled && !inputs_.open(options_.inputs, error))
+        return false;
+    if (!options_.log.empty()) {
+        log_.open(options_.log, std::ios::app);
+        if (!log_) {
+            error = "cannot write the log " + options_.log;
+            return false;
+        }
+    }
+    ProtocolConfig pc;
+    pc.mux = options_.mux;
+    pc.modem = options_.modem;
+    protocol_ = std::make_unique<PlcProtocol>(*memory_, pc, options_.faults);
+    protocol_->set_reporting([this](const std::string& t) { report(t, true); },
+                             [this](const std::string& t) { report(t, false); });
+    return true;
+}
+
+void Simulator::report(const std::string& text, bool loud)
+{
+    if (loud) {
+        ++violations_;
+        std::cerr << "plcsim: " << text << std::endl;
+    }
+    if (log_.is_open())
+        log_ << text << std::endl;
+}
+
+std::vector<double> Simulator::turnarounds()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return turnarounds_;
+}
+
+void Simulator::run(int fd, int stop_fd)
+{
+    const auto t0 = Clock::now();
+    struct Out {
+        double at;
+        std::uint8_t c;
+    };
+    std::deque<Out> pending;
+    double line_free = 0;      // when our side of the line can take the next character
+    double arrived_free = 0;   // when the link's last character had fully arrived
+    double next_inputs = 0;
+    double last_out = -1;      // when our last answer went out, while we wait
+    double last_in = 0;
+    for (;;) {
+        double now = ms_since(t0);
+        // Send what is due.
+        while (!pending.empty() && pending.front().at <= now) {
+            std::uint8_t c = pending.front().c;
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                protocol_->sent_at(pending.front().at);
+            }
+            pending.pop_front();
+            if (serial_write(fd, &c, 1, 1000) == 0)
+                ++chars_out_;
+            if (pending.empty())
+                last_out = ms_since(t0);
+        }
+        if (options_.inputs_enabled && memory_->running() && now >= next_inputs) {
+            std::lock_guard<std::mutex> g(lock_);
+            fuzzy_->write_inputs(inputs_.next(now / 1000.0));
+            next_inputs = now + input_period_ms;
+        }
+        double wake = options_.inputs_enabled ? next_inputs : now + 1000;
+        if (!pending.empty())
+            wake = std::min(wake, pending.front().at);
+        const int wait_ms = int(std::ceil(std::max(0.0, wake - ms_since(t0))));
+        const unsigned seen = serial_wait(fd, wait_ms, stop_fd);
+        if (seen & wait_wake)
+            return;
+        if (!(seen & wait_line))
+            continue;
+        std::uint8_t buf[512];
+        std::size_t got = 0;
+        if (serial_read(fd, buf, sizeof buf, got) != 0 || got == 0)
+            continue;
+        chars_in_ += got;
+        now = ms_since(t0);
+        std::lock_guard<std::mutex> g(lock_);
+        if (last_out >= 0)
+            turnarounds_.push_back(now - last_out);
+        else if (now - last_in > 150 && !protocol_->idle())
+            ++long_pauses_;
+        last_out = -1;
+        last_in = now;
+        for (std::size_t i = 0; i < got; ++i) {
+            // On a real line a character has fully arrived one character time
+            // after it was sent, and not before the one before it.
+            double at = now;
+            if (options_.line_rate) {
+                // A pseudo-terminal never holds the link back, so while it
+                // sends it runs ahead of this line and its own pauses overlap
+                // the characters still on their way.
+                at = std::max(now, arrived_free) + char_ms;
+                arrived_free = at;
+            }
+            const Answer a = protocol_->receive(buf[i], at);
+            if (a.new_dialogue && !pending.empty()) {
+                pending.clear(); // a late answer to a request the link gave up
+                line_free = at;
+            }
+            double send_at = at + a.delay_ms;
+            for (std::uint8_t c : a.bytes) {
+                double arrives = send_at;
+                if (options_.line_rate) {
+                    send_at = std::max(send_at, line_free);
+                    line_free = send_at + char_ms;
+                    // The link sees it once its last stop bit is through.
+                    arrives = line_free;
+                }
+                pending.push_back({arrives, c});
+            }
+        }
+    }
+}

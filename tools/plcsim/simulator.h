@@ -1,0 +1,56 @@
+// The simulated PLC on a line: memory, fuzzy block, protocol and the loop
+// that moves characters, paces them and keeps the inputs current.
+#pragma once
+
+#include "fuzzy_block.h"
+#include "plc_memory.h"
+#include "plc_protocol.h"
+#include "sim_options.h"
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Simulator {
+public:
+    // The fuzzy function block works on block 130.
+    static constexpr std::uint8_t fuzzy_number = 130;
+    static constexpr std::uint16_t fuzzy_words = 1600;
+
+    explicit Simulator(const SimOptions& options);
+    // Builds the PLC; false with a message when an option cannot be honoured.
+    bool setup(std::string& error);
+
+    // Serves the line fd until stop_fd becomes readable.
+    void run(int fd, int stop_fd);
+
+    PlcMemory& memory() { return *memory_; }
+    PlcProtocol& protocol() { return *protocol_; }
+    std::uint64_t chars_in() const { return chars_in_; }
+    std::uint64_t chars_out() const { return chars_out_; }
+    unsigned violations() const { return violations_; }
+    // Milliseconds from our last character to the link's next one, per
+    // exchange, and how often the link paused for longer than 150 ms.
+    std::vector<double> turnarounds();
+    unsigned long_pauses() const { return long_pauses_; }
+    // Guards memory against the loop while a test looks at it.
+    std::mutex& lock() { return lock_; }
+
+private:
+    void report(const std::string& text, bool loud);
+
+    SimOptions options_;
+    std::unique_ptr<PlcMemory> memory_;
+    std::unique_ptr<PlcProtocol> protocol_;
+    std::unique_ptr<FuzzyBlock> fuzzy_;
+    InputSource inputs_;
+    std::ofstream log_;
+    std::mutex lock_;
+    std::atomic<std::uint64_t> chars_in_{0}, chars_out_{0};
+    std::atomic<unsigned> violations_{0}, long_pauses_{0};
+    std::vector<double> turnarounds_;
+};

@@ -1,0 +1,77 @@
+// A simulated PLC on a pseudo-terminal, served on its own thread, with the
+// real link library and REVE.ZIV loaded against it.
+#pragma once
+
+#include "link_library.h"
+#include "pty_pair.h"
+#include "simulator.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+class SimulatedLink {
+public:
+    // Starts the simulator; false when the pseudo-terminal cannot be made.
+    bool start(SimOptions options, std::string& error)
+    {
+        sim_ = std::make_unique<Simulator>(options);
+        if (!sim_->setup(error))
+            return false;
+        if (int rc = pty_.open()) {
+            error = "pty: " + std::to_string(rc);
+            return false;
+        }
+        if (pipe(stop_) != 0)
+            return false;
+        thread_ = std::thread([this] { sim_->run(pty_.master(), stop_[0]); });
+        return true;
+    }
+
+    // The driver beside the other programs of the build.
+    static std::string driver_dir()
+    {
+        const char* bin = std::getenv("KORV_BIN");
+        return bin ? bin : "build/bin";
+    }
+    static bool driver_built() { return std::filesystem::exists(driver_dir() + "/REVE.ZIV"); }
+
+    // Loads the driver on interface 1, reaching the simulator through REVE_COM1.
+    std::uint16_t load(std::uint16_t timeout_ticks)
+    {
+        setenv("REVE_COM1", pty_.slave_path().c_str(), 1);
+        timeout_var = timeout_ticks;
+        return load_tool_from(std::filesystem::absolute(driver_dir()).string(), 1);
+    }
+
+    void stop()
+    {
+        if (tool_inst == 1)
+            unload_tool();
+        detach_line();
+    }
+    ~SimulatedLink() { stop(); }
+
+    // Stops the simulator and closes our side of the line: the driver then
+    // sees a hung-up pseudo-terminal.
+    void detach_line()
+    {
+        if (thread_.joinable()) {
+            [[maybe_unused]] ssize_t n = write(stop_[1], "x", 1);
+            thread_.join();
+            close(stop_[0]);
+            close(stop_[1]);
+        }
+        pty_.close();
+    }
+
+    Simulator& sim() { return *sim_; }
+
+private:
+    std::unique_ptr<Simulator> sim_;
+    PtyPair pty_;
+    int stop_[2] = {-1, -1};
+    std::thread thread_;
+};

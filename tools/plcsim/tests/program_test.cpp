@@ -1,0 +1,134 @@
+// The plcsim program itself: the pseudo-terminal and its link, an answer
+// through it, a loud protocol violation, a clean end on SIGTERM.
+#include "line_config.h"
+#include "serial_line.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string program()
+{
+    const char* bin = std::getenv("KORV_BIN");
+    return std::string(bin ? bin : "build/bin") + "/plcsim";
+}
+
+// Runs plcsim with args, its stdout on a pipe; returns the pid.
+pid_t spawn(std::vector<std::string> args, int& out_fd, const std::string& err_file)
+{
+    int p[2];
+    if (pipe(p) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(p[1], 1);
+        FILE* err = std::fopen(err_file.c_str(), "w");
+        if (err)
+            dup2(fileno(err), 2);
+        close(p[0]);
+        std::vector<char*> argv;
+        static std::string prog = program();
+        argv.push_back(prog.data());
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(prog.c_str(), argv.data());
+        _exit(127);
+    }
+    close(p[1]);
+    out_fd = p[0];
+    return pid;
+}
+
+std::vector<std::uint8_t> read_some(int fd, std::size_t want)
+{
+    std::vector<std::uint8_t> got;
+    for (int i = 0; i < 40 && got.size() < want; ++i) {
+        if (!(serial_wait(fd, 50) & wait_line))
+            continue;
+        std::uint8_t b[64];
+        std::size_t n = 0;
+        serial_read(fd, b, sizeof b, n);
+        got.insert(got.end(), b, b + n);
+    }
+    return got;
+}
+
+} // namespace
+
+TEST(PlcsimProgram, ServesThroughItsLinkAndReportsViolations)
+{
+    const std::string link = "/tmp/korv_plcsim_" + std::to_string(getpid());
+    const std::string log = link + ".log", err = link + ".err";
+    int out = -1;
+    const pid_t pid = spawn({"--pty", link, "--log", log, "--state", "stop"}, out, err);
+    ASSERT_GT(pid, 0);
+    char buf[256] = {};
+    std::size_t n = 0;
+    for (int i = 0; i < 100 && (n == 0 || buf[n - 1] != '\n'); ++i) {
+        const ssize_t r = read(out, buf + n, sizeof buf - 1 - n);
+        if (r <= 0)
+            break;
+        n += std::size_t(r);
+    }
+    close(out);
+    const std::string slave(buf, n ? n - 1 : 0);
+    ASSERT_EQ(slave.rfind("/dev/pts/", 0), 0u) << slave;
+    char target[256] = {};
+    ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(slave, target);
+
+    int fd = -1;
+    ASSERT_EQ(serial_open(link, link_line_config(), fd), 0);
+    const std::uint8_t stx = 0x02;
+    ASSERT_EQ(serial_write(fd, &stx, 1, 1000), 0);
+    EXPECT_EQ(read_some(fd, 2), (std::vector<std::uint8_t>{0x10, 0x06}));
+    const std::uint8_t wrong = 0x77;
+    ASSERT_EQ(serial_write(fd, &wrong, 1, 1000), 0);
+    usleep(100000); // no answer is due; let the report be written
+    serial_close(fd);
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3); // it saw a violation
+    struct stat st;
+    EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link outlived plcsim";
+    for (const std::string& file : {err, log}) {
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("protocol violation"), std::string::npos) << file;
+        EXPECT_NE(text.find("at character 1: expected a function byte, got 0x77"), std::string::npos) << text;
+    }
+    std::remove(log.c_str());
+    std::remove(err.c_str());
+}
+
+TEST(PlcsimProgram, BadArgumentsExitWithUsage)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--cpu", "0999"}, {"--fault", "boom@1"}, {"--inputs", "/nonexistent.csv"}}) {
+        int out = -1;
+        const std::string err = "/tmp/korv_plcsim_args_" + std::to_string(getpid());
+        const pid_t pid = spawn(args, out, err);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(out);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0) << args[0];
+        std::ifstream in(err);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("plcsim: "), std::string::npos) << text;
+        std::remove(err.c_str());
+    }
+}
