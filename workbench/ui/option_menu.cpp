@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "input_boxes.h"
+#include "input_source.h"
 #include "project.h"
 #include "screen_layout.h"
 #include "selection_lists.h"
+#include "simulation.h"
 #include "timer_tick.h"
 
 int16_t NullFlg = 0;
@@ -61,14 +63,18 @@ void option_menue()
     for (int i = 0; i < 5; ++i)
         texts[i] = lines[i].c_str();
     const int choice = graph_select_tast(h3.x1 - 2, h3.y2 + 9, texts, 5);
-    if (choice < 0)
+    if (choice < 0) {
+        system_close();
         return;
+    }
     switch (choice) {
     case 0:
     case 1:
+        system_close();
         CommFlg = static_cast<int16_t>(choice);
-        // The link setup and the curve generator's data open here once
-        // their screens exist.
+        // The link setup opens here once its screen exists.
+        if (choice == 1 && prj.useinp > 0)
+            simul_data(120, 50);
         break;
     case 3: {
         char prompt[40];
@@ -87,4 +93,5 @@ void option_menue()
         break;
     }
     clamp_ticks();
+    system_close();
 }
