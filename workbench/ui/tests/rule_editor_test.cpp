@@ -144,8 +144,7 @@ TEST_F(RuleEditorTest, TermsAreChosenFromTheList)
 
 TEST_F(RuleEditorTest, ClickInTheMatrixOpensTheListThere)
 {
-    open("");
-    make_project(2, 1, 12);
+    open("");  // only to measure the layout the script's positions depend on
     const int x = XSR + 4 * XG + 20, y = YST + YG + 5;
     // The list opens at the click: rows of 13 pixels from y + 5, clamped on screen.
     const std::string script = "wait 10\nclick " + std::to_string(x + 30) + " " + std::to_string(y + 5 + 13 * 2 + 6) +
