@@ -12,6 +12,7 @@
 #include "mouse.h"
 #include "project_files.h"
 #include "project_print.h"
+#include "raster/bgi.h"
 #include "screen/screen.h"
 
 int16_t prnr = 0;
@@ -53,11 +54,16 @@ void prdevice(int16_t index)
         prname[0] = '\0';
         return;
     }
+    // The box edits 14 characters: a long project name is cut so that the
+    // extension still fits.
     if (prname[0] == '\0')
-        std::snprintf(prname, sizeof prname, "%s.PRN", prj.projname);
-    // The box edits its first 14 characters; a longer name would not fit it.
+        std::snprintf(prname, sizeof prname, "%.*s.PRN", name_box_length - 4, prj.projname);
     prname[name_box_length] = '\0';
+    // The form calls us with its clipping on; the box stands on the screen.
+    const gfx::ViewPort form = bgi::getviewsettings();
+    bgi::setviewport(0, 0, bgi::getmaxx(), bgi::getmaxy(), true);
     graph_eingabe(159, 101, "File name: ", prname, name_box_length);
+    bgi::setviewport(form.left, form.top, form.right, form.bottom, form.clip);
     const std::string name = upper_last(prname);
     std::snprintf(prname, sizeof prname, "%s", name.c_str());
 }
