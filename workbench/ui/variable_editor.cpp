@@ -489,8 +489,13 @@ void open_editor(var_editor& ed)
     neu_var(ed);
 }
 
-void run_editor(var_editor& ed)
+void run_editor(const var_ref& v, const var_texts& texts, int16_t* mark_x, int16_t* mark_y)
 {
+    var_editor ed;
+    ed.v = v;
+    ed.texts = &texts;
+    ed.mark_x = mark_x;
+    ed.mark_y = mark_y;
     open_editor(ed);
     for (;;) {
         draw_bottom_buttons(ed);
@@ -540,22 +545,12 @@ void run_editor(var_editor& ed)
 
 void bearb_eing(int i)
 {
-    var_editor ed;
-    ed.v = input_var(i);
-    ed.texts = &input_texts;
-    ed.mark_x = &XPK;
-    ed.mark_y = &YPK;
-    run_editor(ed);
+    run_editor(input_var(i), input_texts, &XPK, &YPK);
 }
 
 void bearb_ausg(int o)
 {
-    var_editor ed;
-    ed.v = output_var(o);
-    ed.texts = &output_texts;
-    ed.mark_x = &XPO;
-    ed.mark_y = &YPO;
-    run_editor(ed);
+    run_editor(output_var(o), output_texts, &XPO, &YPO);
 }
 
 int bearb_variable(int row)

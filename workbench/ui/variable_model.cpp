@@ -15,36 +15,16 @@ int var_ref::functions() const
 
 var_ref input_var(int i, fuzzy_project& p)
 {
-    var_ref v;
-    v.output = false;
-    v.index = i;
-    v.points = 4;
-    v.name = p.eing_name[i];
-    v.range = p.gri[i];
-    v.count = &p.usembi[i];
-    v.mbf_name = p.eing_mbf[i];
-    v.memb = &p.eing_memb[i][0][0];
-    v.column = i;
-    v.bit = mod_input(i);
-    v.project = &p;
-    return v;
+    return {.output = false, .index = i, .points = 4, .name = p.eing_name[i], .range = p.gri[i],
+            .count = &p.usembi[i], .mbf_name = p.eing_mbf[i], .memb = &p.eing_memb[i][0][0], .column = i,
+            .bit = mod_input(i), .project = &p};
 }
 
 var_ref output_var(int o, fuzzy_project& p)
 {
-    var_ref v;
-    v.output = true;
-    v.index = o;
-    v.points = 1;
-    v.name = p.ausg_name[o];
-    v.range = p.gro[o];
-    v.count = &p.usembo[o];
-    v.mbf_name = p.ausg_mbf[o];
-    v.memb = &p.ausg_memb[o][0];
-    v.column = MAX_INPUTS + o;
-    v.bit = mod_output(o);
-    v.project = &p;
-    return v;
+    return {.output = true, .index = o, .points = 1, .name = p.ausg_name[o], .range = p.gro[o],
+            .count = &p.usembo[o], .mbf_name = p.ausg_mbf[o], .memb = &p.ausg_memb[o][0],
+            .column = MAX_INPUTS + o, .bit = mod_output(o), .project = &p};
 }
 
 namespace {
