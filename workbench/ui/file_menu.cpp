@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "curve_generator.h"
 #include "file_chooser.h"
 #include "files/files.h"
 #include "fpl_reader.h"
@@ -53,11 +54,6 @@ bool edit_name(char* name)
     return true;
 }
 
-void reset_simulation()
-{
-    // The simulation's display selection is reset here once it exists.
-}
-
 int read_from_file()
 {
     if (!StartFlg && !edit_name(prj.eingname))
@@ -77,7 +73,7 @@ int read_from_file()
         set_name(prj.projname, sizeof prj.projname, base_name(name).c_str());
         prj.ModUFlg = MOD_FILE_READ;
     }
-    reset_simulation();
+    simul_init();
     IntFlg = 0;
     prj.ModWFlg = 0;
     return 'L';
@@ -108,7 +104,7 @@ int new_definition()
         graph_frage(150, 200, "You have chanded data!\nDo you really want to start a new project ?") != 'Y')
         return ' ';
     const int closed = neu_definieren();
-    reset_simulation();
+    simul_init();
     IntFlg = 0;
     prj.ModWFlg = prj.ModUFlg = 0;
     if (closed == 13)
@@ -122,7 +118,7 @@ int modify_project()
         return ' ';
     if (einaus_menue() != 13)
         return ' ';
-    reset_simulation();
+    simul_init();
     cursor_home();
     prj.ModWFlg = prj.ModUFlg = MOD_PROJECT;
     return 'N';
@@ -135,11 +131,11 @@ int load_from_plc()
         cursor_home();
         prj.ModWFlg = MOD_PROJECT;
         prj.ModUFlg = 0;
-        reset_simulation();
+        simul_init();
         return 'L';
     case -2:
         clear_project();
-        reset_simulation();
+        simul_init();
         return 'L';
     default:
         return ' ';

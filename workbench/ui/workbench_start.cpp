@@ -12,6 +12,7 @@
 #include "colours.h"
 #include "disk_errors.h"
 #include "fonts/fonts.h"
+#include "input_source.h"
 #include "main_screen.h"
 #include "mouse.h"
 #include "project.h"
@@ -103,6 +104,7 @@ const char* exit_message(int flag)
 
 void exit_proc()
 {
+    system_close();
     screen::close();
     sound::close_audio();
     if (!user_path.empty() && chdir(user_path.c_str()) != 0) {
