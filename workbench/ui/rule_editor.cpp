@@ -14,6 +14,7 @@
 #include "raster/bgi.h"
 #include "screen_layout.h"
 #include "selection_lists.h"
+#include "variable_editor.h"
 
 int16_t Xrg = 0, Yrg = 0, Reg = 0;
 
@@ -410,7 +411,5 @@ int regel_compress(int* scroll)
 
 int variablen_editor(int row)
 {
-    // The variable editor is not there yet; the column keeps the cursor only.
-    (void)row;
-    return 0;
+    return bearb_variable(row);
 }
