@@ -92,15 +92,24 @@ TEST_F(RuleEditorTest, CursorKeysWrapAndTabNeedsRules)
     EXPECT_EQ(Xrg, 0);  // one rule only
 }
 
-TEST_F(RuleEditorTest, EnterInTheColumnLeavesTheScreenAlone)
+TEST_F(RuleEditorTest, TheColumnOpensTheVariableOfItsRow)
 {
-    open("");
-    make_project(2, 1, 3);
-    draw();
-    int scroll = 0;
-    const auto before = pixels();
-    EXPECT_EQ(regel_taste(key::enter, &scroll), REGEL_DONE);
-    EXPECT_EQ(pixels(), before);
+    // Enter on a row, or a click on one, which also moves the cursor there;
+    // Esc closes the variable's editor.
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "click" : "Enter");
+        open("key Esc\n");
+        make_project(2, 1, 3);
+        draw();
+        Reg = click ? 1 : 0;
+        Yrg = 1;
+        int scroll = 0;
+        const int result = click ? regel_click(XST + 10, YST + 2 * YG + 3, &scroll) : regel_taste(key::enter, &scroll);
+        EXPECT_NE(result, REGEL_NONE);
+        EXPECT_EQ(Reg, 0);
+        EXPECT_EQ(Yrg, click ? 2 : 1);
+        screen::close();
+    }
 }
 
 TEST_F(RuleEditorTest, TermsAreChosenFromTheList)
@@ -164,11 +173,6 @@ TEST_F(RuleEditorTest, ClickInTheMatrixOpensTheListThere)
     EXPECT_EQ(regel_click(XSR + 11 * XG, y, &scroll), REGEL_NONE);
     EXPECT_EQ(regel_click(x, YST - 5, &scroll), REGEL_NONE);
     EXPECT_EQ(regel_click(300, 20, &scroll), REGEL_NONE);
-
-    // The column: the cursor goes there.
-    EXPECT_EQ(regel_click(XST + 10, YST + 2 * YG + 3, &scroll), REGEL_DONE);
-    EXPECT_EQ(Reg, 0);
-    EXPECT_EQ(Yrg, 2);
 }
 
 TEST_F(RuleEditorTest, ScrollingWithTheKeysMatchesAFreshDrawing)
