@@ -79,10 +79,16 @@ protected:
     int run(const std::string& args, const std::string& script)
     {
         std::ofstream(dir_ / "script.txt") << script;
+        return run_program("", args + " --headless script.txt");
+    }
+
+    // Runs the program with the environment changes in env before it.
+    int run_program(const std::string& env, const std::string& args)
+    {
         const char* bin = std::getenv("KORV_BIN");
         const std::string dir = bin ? bin : (fs::current_path() / "build/bin").string();
-        const std::string command = "cd " + dir_.string() + " && " + dir +
-                                    "/fuzzy-workbench " + args + " --headless script.txt >out.txt 2>&1";
+        const std::string command =
+            "cd " + dir_.string() + " && " + env + dir + "/fuzzy-workbench " + args + " >out.txt 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(dir_ / "out.txt");
         output_.assign(std::istreambuf_iterator<char>(in), {});
@@ -130,6 +136,10 @@ TEST_F(ProgramTest, EndsThatAreNotTheMainLoopsAreReported)
     EXPECT_NE(output_.find(exit_message(1)), std::string::npos) << output_;
     EXPECT_EQ(run("--bogus", ""), 2);
     EXPECT_NE(output_.find("usage:"), std::string::npos);
+
+    // A window without a display: the graphics cannot start.
+    EXPECT_EQ(run_program("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ", "SMALL.FPL"), 255);
+    EXPECT_NE(output_.find(exit_message(3)), std::string::npos) << output_;
 }
 
 }  // namespace
