@@ -42,15 +42,18 @@ bool need_project()
     return false;
 }
 
-// Edits a name in the 20-character box; false on Esc. The box shows and
-// edits the name's first 20 characters.
+// Edits a name in the 20-character box; false on Esc. The box shows the
+// name's first 20 characters; a longer name confirmed unchanged stays whole.
 bool edit_name(char* name)
 {
+    char start[name_length + 1];
+    std::snprintf(start, sizeof start, "%s", name);
     char box[name_length + 1];
-    std::snprintf(box, sizeof box, "%s", name);
+    std::memcpy(box, start, sizeof box);
     if (graph_eingabe(h1.x1 - 2, 72, "File Name: ", box, name_length) != 13)
         return false;
-    std::snprintf(name, EINGNAME_LEN, "%s", box);
+    if (std::strcmp(box, start) != 0)
+        std::snprintf(name, EINGNAME_LEN, "%s", box);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "files/printer.h"
 #include "form_engine.h"
 #include "input_boxes.h"
+#include "messages.h"
 #include "mouse.h"
 #include "project_files.h"
 #include "project_print.h"
@@ -75,8 +76,11 @@ int print_start(int key)
         screen::wait_input(5);
     if (key == 'P') {
         if (prnr == 3) {
+            // A file that cannot be written is told; after the disk-error
+            // question the user already knows.
             ErrorFlg = 0;
-            print_prj(files::resolve_nocase(prname).c_str(), przanz);
+            if (print_prj(files::resolve_nocase(prname).c_str(), przanz) != 0 && !ErrorFlg)
+                core_messages().wait(200, 200, "Fault during storage\non disc!");
         } else {
             print_to_port(prnr + 1);
         }

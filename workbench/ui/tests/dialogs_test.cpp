@@ -124,6 +124,14 @@ TEST_F(WorkbenchTest, PrintDialogRefusesBadPageLengthsAndWritesTheListing)
     EXPECT_EQ(read("SMALL.PRN"), listing(40));
 }
 
+TEST_F(WorkbenchTest, PrintingToAFileThatCannotBeWrittenSaysSo)
+{
+    run("key f\nkey p\nkey i\nkey Down\nkey Down\nkey Down\nkey Enter\ntype nodir/x.prn\nkey Enter\nkey p\n" +
+        std::string(end_program), "SMALL.FPL");
+    EXPECT_STREQ(prname, "nodir/X.PRN");
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{"Fault during storage\non disc!"});
+}
+
 TEST_F(WorkbenchTest, PrintDialogAbortPrintsNothing)
 {
     run("key f\nkey p\nkey i\nkey Down\nkey Down\nkey Down\nkey Enter\nkey Enter\nkey a\n" +

@@ -31,6 +31,18 @@ TEST_F(WorkbenchTest, StartedWithAFileNameReadsItAtOnce)
     EXPECT_TRUE(messages_.texts.empty());
 }
 
+TEST_F(WorkbenchTest, ALongNameConfirmedUnchangedStaysWhole)
+{
+    fs::create_directory("a_rather_long_directory");
+    fs::rename("SMALL.FPL", "a_rather_long_directory/SMALL.FPL");
+    const std::string path = (dir_ / "a_rather_long_directory/SMALL.FPL").string();
+    // The box shows 20 characters of the path; Enter reads the whole path again.
+    run("key f\nkey r\nkey Enter\n" + std::string(end_program), path.c_str());
+    EXPECT_STREQ(prj.eingname, path.c_str());
+    EXPECT_STREQ(prj.projname, "SMALL");
+    EXPECT_TRUE(messages_.texts.empty()) << messages_.texts[0];
+}
+
 TEST_F(WorkbenchTest, EscInTheMainScreenDoesNothing)
 {
     run(std::string("key Esc\nkey Esc\n") + end_program, "SMALL.FPL");
