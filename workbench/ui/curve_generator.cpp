@@ -1,9 +1,6 @@
 #include "curve_generator.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 int8_t simtyp[MAX_INPUTS];
 float simmin[MAX_INPUTS];
@@ -107,14 +104,4 @@ void simul_text(char* buffer, const char* format, double value, int width)
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     std::snprintf(buffer, static_cast<size_t>(width) + 1, "%s", text);
-}
-
-bool simul_number(const char* text, float* value)
-{
-    char* end = nullptr;
-    const double d = std::strtod(text, &end);
-    while (end && *end == ' ') ++end;
-    if (end == text || *end != '\0' || !std::isfinite(d) || std::fabs(d) > 3.4e38) return false;
-    *value = static_cast<float>(d);
-    return true;
 }

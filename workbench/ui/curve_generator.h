@@ -35,5 +35,3 @@ bool simul_set_duty(int input, long duty);
 // A number as the dialogs print it: printf format, cut to width characters
 // (buffer holds width + 1).
 void simul_text(char* buffer, const char* format, double value, int width);
-// A typed number; false for text that is none or lies outside the float range.
-bool simul_number(const char* text, float* value);

@@ -20,6 +20,7 @@
 #include "screen_save.h"
 #include "selection_lists.h"
 #include "sound/sound.h"
+#include "variable_model.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ struct data_dialog {
         simul_text(text, "%f", simmin[i], 6);
         if (graph_eingzahl(x + 143, y + 54 + row_step * i, "Constant: ", text, 6) != key::enter) return;
         float v;
-        if (simul_number(text, &v))
+        if (parse_number(text, &v))
             simmin[i] = v;
         else
             sound::beep();
@@ -163,22 +164,17 @@ struct data_dialog {
     void choose(int i) const
     {
         number_button(i, true);
-        switch (graph_select(x + 27, y + 54 + row_step * i, kinds, 5)) {
+        const int kind = graph_select(x + 27, y + 54 + row_step * i, kinds, 5);
+        switch (kind) {
         case kind_constant:
             simtyp[i] = SIM_CONSTANT;
             edit_constant(i);
             break;
         case kind_maximum:
-            simtyp[i] = SIM_CONSTANT;
-            simmin[i] = prj.gri[i][1];
-            break;
         case kind_zero:
-            simtyp[i] = SIM_CONSTANT;
-            simmin[i] = 0;
-            break;
         case kind_minimum:
             simtyp[i] = SIM_CONSTANT;
-            simmin[i] = prj.gri[i][0];
+            simmin[i] = kind == kind_maximum ? prj.gri[i][1] : kind == kind_minimum ? prj.gri[i][0] : 0;
             break;
         case kind_curve:
             edit_curve(i);
@@ -287,7 +283,7 @@ struct curve_dialog {
         char text[8];
         if (simul_eing(box, 6, text) == key::enter) {
             float v;
-            if (!simul_number(text, &v)) {
+            if (!parse_number(text, &v)) {
                 sound::beep();
             } else {
                 *limit = v;

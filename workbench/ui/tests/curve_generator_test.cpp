@@ -102,18 +102,8 @@ TEST_F(CurveGeneratorTest, CycleAndDutyCorrections)
     }
 }
 
-TEST_F(CurveGeneratorTest, NumbersAndTheirTexts)
+TEST_F(CurveGeneratorTest, ValueTextsAreCut)
 {
-    float v = 7;
-    EXPECT_TRUE(simul_number("2.5", &v));
-    EXPECT_EQ(v, 2.5f);
-    EXPECT_TRUE(simul_number("-10", &v));
-    EXPECT_EQ(v, -10.0f);
-    for (const char* bad : {"", "-", ".", "1.2.3", "+"}) {
-        v = 7;
-        EXPECT_FALSE(simul_number(bad, &v)) << bad;
-        EXPECT_EQ(v, 7.0f);
-    }
     char text[8];
     simul_text(text, "% f", 50, 7);
     EXPECT_STREQ(text, " 50.000");

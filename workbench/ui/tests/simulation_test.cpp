@@ -146,6 +146,7 @@ TEST_F(SimulationTest, CurveDialogCorrectsItsEntries)
         {"maximum below the minimum", "key N\nwait 10\ntype 4\nkey Enter\nwait 10\nkey M\nwait 10\ntype 2\n"
                                       "key Enter\nwait 10\n", 4, 4, 100, 100, 1},
         {"Esc in an entry changes nothing", "key M\nwait 10\ntype 2\nkey Esc\nwait 10\n", 0, 10, 100, 100, 0},
+        {"a minimum that is no number beeps", "key N\nwait 10\ntype -\nkey Enter\nwait 10\n", 0, 10, 100, 100, 1},
         {"other keys beep", "key X\nwait 10\n", 0, 10, 100, 100, 1},
     };
     for (const Case& c : cases) {
