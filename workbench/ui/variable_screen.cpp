@@ -160,7 +160,13 @@ void draw_mark(var_editor& ed, int k, int j, int mode)
     if (mode == 1) {
         *ed.mark_x = XM;
         *ed.mark_y = YM;
+        return;
     }
+    // The erased circle cut the axis or the guide lines it sat on.
+    bgi::setcolor(diagram_colour);
+    bgi::line(X0, Y0, X0 + XLEN, Y0);
+    diagr_border();
+    diagr_vertical(0.0);
 }
 
 void place_box(var_editor& ed, int widen)
