@@ -11,6 +11,7 @@
 #include "sound/sound.h"
 #include "ui_fixture.h"
 #include "variable_model.h"
+#include "variable_screen.h"
 
 namespace {
 
@@ -345,6 +346,19 @@ TEST_F(VariableEditorTest, OutputValueIsTypedAnywhereInTheRange)
            "wait 10\nkey Esc\n");
     EXPECT_FLOAT_EQ(prj.ausg_memb[0][1], 75);
     EXPECT_FLOAT_EQ(prj.ausg_memb[0][0], 40);
+}
+
+TEST_F(VariableEditorTest, LowScreenKeepsThePanelsApartAndTheButtonsAtTheBottom)
+{
+    // "Add" sits at y 315..335 on the 350-line screen.
+    input("click 480 325\nwait 10\nkey Enter\nwait 10\nkey Esc\n", 350);
+    EXPECT_EQ(prj.usembi[0], 5);
+    EXPECT_EQ(b2.y2, 349 - 14);
+    EXPECT_EQ(dg_panel.y2, 349 - 49);
+    EXPECT_LT(bk.y2, dg_panel.y1);
+    EXPECT_LT(dg_panel.y2, b2.y1);
+    EXPECT_EQ(Y0, dg_panel.y2 - 30);
+    EXPECT_GT(YLEN, 60);
 }
 
 }  // namespace
