@@ -36,6 +36,23 @@ TEST_F(WorkbenchTest, ChooserWalksIntoASubdirectoryAndBackUp)
     EXPECT_EQ(prj.useinp, 2);
 }
 
+TEST_F(WorkbenchTest, ChooserScrollsAndDownInTheLastRowGoesToTheLastEntry)
+{
+    // 42 files and "../": eleven rows, nine in view.
+    for (int i = 0; i < 42; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%02d.FPL", i);
+        fs::copy_file("SMALL.FPL", name);
+    }
+    fs::remove("SMALL.FPL");
+    fs::remove("FULL.FPL");
+    std::string keys = "key f\nkey r\nkey Enter\nkey Right\nkey Right\nkey Right\n";
+    for (int i = 0; i < 9; ++i) keys += "key Down\n";  // entry 39, the view scrolled by a row
+    keys += "key Down\nkey Left\nkey Enter\n";          // the last entry, "../", then F41
+    run(keys + end_program);
+    EXPECT_STREQ(prj.projname, "F41");
+}
+
 TEST_F(WorkbenchTest, ChooserTakesAClickOnAnEntry)
 {
     // Entry 1 of the first row: the list starts at x + 30, columns 112 wide.
