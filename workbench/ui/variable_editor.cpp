@@ -401,8 +401,12 @@ int var_limit(var_editor& ed, bool maximum)
     std::snprintf(buffer, sizeof buffer, ed.format,
                   static_cast<double>(maximum ? ed.v.maximum() : ed.v.minimum()));
     buffer[value_length] = '\0';
+    char shown[sizeof buffer];
+    std::memcpy(shown, buffer, sizeof buffer);
     if (graph_eingzahl(prompt_x, prompt_y, maximum ? t.max_prompt : t.min_prompt, buffer, value_length) != key::enter)
         return 0;
+    // The field may have cut the limit short: confirming it as shown keeps it.
+    if (std::strcmp(buffer, shown) == 0) return 0;
     float value;
     if (!parse_number(buffer, &value)) {
         sound::beep();

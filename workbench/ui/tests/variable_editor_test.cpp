@@ -226,6 +226,16 @@ TEST_F(VariableEditorTest, UnchangedMinimumAsksNothing)
     EXPECT_EQ(prj.ModWFlg, 0u);
 }
 
+TEST_F(VariableEditorTest, LimitShownRoundedIsKeptWhenConfirmed)
+{
+    // 0..1234.5 is labelled without decimals: Enter on "1234" keeps 1234.5.
+    prj.gri[0][1] = 1234.5f;
+    functions({{0, 1, 2, 1234.5f}});
+    input("key M\nwait 10\nkey Enter\nwait 10\nkey Esc\n");
+    EXPECT_FLOAT_EQ(prj.gri[0][1], 1234.5f);
+    EXPECT_EQ(prj.ModWFlg, 0u);
+}
+
 TEST_F(VariableEditorTest, NewMaximumWithAdaptationStretchesTheFunctions)
 {
     functions({{0, 2, 4, 10}});
