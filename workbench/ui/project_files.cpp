@@ -77,6 +77,12 @@ int save_project(const std::string& name)
     const std::string existing = files::find_nocase(dir.empty() ? "." : dir, name.substr(cut));
     const std::string target = existing.empty() ? name : dir + existing;
 
+    // Only a file is replaced, never a directory or a device of that name.
+    struct stat old {};
+    if (!existing.empty() && (stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))) {
+        storage_fault();
+        return -1;
+    }
     bool aborted = false;
     const std::string temporary = make_temporary(dir, aborted);
     if (temporary.empty()) {
@@ -88,9 +94,8 @@ int save_project(const std::string& name)
         unlink(temporary.c_str());
         return -1;
     }
-    struct stat old {};
     mode_t mode = 0;
-    if (!existing.empty() && stat(target.c_str(), &old) == 0) {
+    if (!existing.empty()) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = umask(0);

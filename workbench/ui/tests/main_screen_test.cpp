@@ -87,6 +87,17 @@ TEST_F(WorkbenchTest, WritingReplacesAFileWhoseNameDiffersInCase)
     EXPECT_EQ(names, (std::vector<std::string>{"FULL.FPL", "small.BAK", "small.fpl"}));
 }
 
+TEST_F(WorkbenchTest, WritingNeverReplacesADirectory)
+{
+    ASSERT_EQ(read_fpl("SMALL.FPL"), 0);
+    fs::create_directory("keep.fpl");
+    open("");
+    EXPECT_EQ(save_project("KEEP.FPL"), -1);
+    EXPECT_TRUE(fs::is_directory("keep.fpl"));
+    EXPECT_FALSE(fs::exists("keep.BAK"));
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{"Fault during storage\non disc!"});
+}
+
 TEST_F(WorkbenchTest, AFailedWriteKeepsTheFileAndItsBackup)
 {
     ASSERT_EQ(read_fpl("SMALL.FPL"), 0);
