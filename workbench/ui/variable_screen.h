@@ -38,7 +38,8 @@ struct var_editor {
 extern int16_t XPK, YPK, XPO, YPO;
 // Button panel, variable name button, value box of the selected point.
 extern graph_rect bk, nm, pk;
-// Diagram panel (the frame's diagram rectangle, moved down on low screens).
+// Diagram panel; on screens lower than 450 lines its lower edge is the
+// frame's diagram edge and the panel above it moves up.
 extern graph_rect dg_panel;
 // Upper left corner of the prompts for a count or a limit.
 extern int16_t prompt_x, prompt_y;
