@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#pragma pack(push, 1)
+// Field order as the settings record always had; not packed, since nothing
+// stores it and the form edits its fields in place.
 struct link_settings {
     std::int16_t interface = 1;    // serial interface 1..4 (REVE_COM1..REVE_COM4)
     std::int16_t interrupt = 104;  // entry vector of the driver, 0..255
@@ -13,8 +14,6 @@ struct link_settings {
     std::int16_t block_number = 130;
     std::int16_t channel = 0;      // multiplexer channel; 0 none
 };
-#pragma pack(pop)
-static_assert(sizeof(link_settings) == 9);
 
 extern link_settings SSIM;
 

@@ -1,16 +1,25 @@
 #include "input_source.h"
 
 #include "curve_generator.h"
+#include "link_setup.h"
+#include "mouse.h"
+#include "plc_transfer.h"
 
-int16_t OpenFlg = 0;
 float out[MAX_OUTPUTS];
 
 int input_empfangen(float* values)
 {
     switch (CommFlg) {
-    case 0:
-        // No PLC link is built in yet: there is nothing to read from.
-        return -1;
+    case 0: {
+        // Opening the link takes a while: the pointer stays hidden meanwhile.
+        const bool opening = !OpenFlg;
+        if (opening)
+            mhide();
+        const int rc = input_veltric(values);
+        if (opening)
+            mshow();
+        return rc < 0 ? -1 : 0;
+    }
     case 1:
         if (!OpenFlg) {
             simul_start();
@@ -27,6 +36,8 @@ int input_empfangen(float* values)
 void system_close()
 {
     if (OpenFlg) {
+        if (CommFlg == 0)
+            close_veltric();
         OpenFlg = 0;
         IntFlg = 0;
     }

@@ -154,6 +154,7 @@ void haupt_menue(int driver)
 {
     graph_rahmen(0, driver);
     uint32_t shown_w = prj.ModWFlg, shown_u = prj.ModUFlg;
+    int16_t shown_int = IntFlg;
     if (StartAnz && !MouseFlg)
         graph_delay(170, 150, "Mouse not connected !", 1000);
     StartAnz = 0;
@@ -166,9 +167,10 @@ void haupt_menue(int driver)
             buttons = false;
             rule_buttons();
         }
-        if (prj.ModWFlg != shown_w || prj.ModUFlg != shown_u) {
+        if (prj.ModWFlg != shown_w || prj.ModUFlg != shown_u || IntFlg != shown_int) {
             shown_w = prj.ModWFlg;
             shown_u = prj.ModUFlg;
+            shown_int = IntFlg;
             projekt_anz();
         }
         int x = 0, y = 0;

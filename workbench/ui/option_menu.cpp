@@ -6,6 +6,7 @@
 
 #include "input_boxes.h"
 #include "input_source.h"
+#include "link_options.h"
 #include "project.h"
 #include "screen_layout.h"
 #include "selection_lists.h"
@@ -72,8 +73,9 @@ void option_menue()
     case 1:
         system_close();
         CommFlg = static_cast<int16_t>(choice);
-        // The link setup opens here once its screen exists.
-        if (choice == 1 && prj.useinp > 0)
+        if (choice == 0)
+            option_veltric();
+        else if (prj.useinp > 0)
             simul_data(120, 50);
         break;
     case 3: {

@@ -1,31 +1,18 @@
 #include "plc_commands.h"
 
-#include "message_boxes.h"
-#include "project.h"
-
-namespace {
-const char* const kein_comm = "Communication is\nnot possible!";
-
-void no_link()
-{
-    if (CommFlg == 1)
-        graph_delay(100, 100, kein_comm, 1000);
-}
-}  // namespace
+#include "plc_transfer.h"
 
 void plc_send()
 {
-    no_link();
+    system_senden();
 }
 
 int plc_receive()
 {
-    no_link();
-    return -1;
+    return system_empfangen();
 }
 
 void plc_verify()
 {
-    prj.ModUFlg = 0;
-    no_link();
+    system_verify();
 }

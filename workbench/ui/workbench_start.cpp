@@ -13,6 +13,7 @@
 #include "disk_errors.h"
 #include "fonts/fonts.h"
 #include "input_source.h"
+#include "link_library.h"
 #include "main_screen.h"
 #include "mouse.h"
 #include "project.h"
@@ -121,6 +122,8 @@ int workbench_main(int argc, const char* const* argv)
         user_path = std::filesystem::current_path(ec).string();
     }
     argv_path = program_directory(argc > 0 ? argv[0] : nullptr);
+    link_com_paths_absolute();
+    link_tool_dir = argv_path;
     start_options options;
     std::string error;
     if (parse_command_line(argc, argv, options, error) != 0) {

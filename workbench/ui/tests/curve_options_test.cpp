@@ -50,8 +50,10 @@ TEST_F(CurveOptionsTest, WithoutInputsThereIsNoDialog)
 
 TEST_F(CurveOptionsTest, EveryWayOutOfTheMenuClosesTheLink)
 {
-    for (const char* keys : {"key Esc\n", "key v\n", "key w\n", "key i\ntype 500\nkey Enter\n"}) {
+    // "VELTRIC link" opens the link settings form, which Enter closes.
+    for (const char* keys : {"key Esc\n", "key v\nkey Enter\n", "key w\n", "key i\ntype 500\nkey Enter\n"}) {
         SCOPED_TRACE(keys);
+        CommFlg = 1;  // a running curve generator
         OpenFlg = 1;
         run("key o\n" + std::string(keys) + end_program);
         EXPECT_EQ(OpenFlg, 0);

@@ -218,7 +218,8 @@ TEST_F(WorkbenchTest, OptionsMenuSetsSourceTimeAndZeroLine)
     EXPECT_STREQ(koppl_text(), "    none     99990 ms");
 
     ANZ_TICKS = 0;
-    run("key o\nkey v\n" + std::string(end_program));
+    // The link settings form opens; Enter closes it.
+    run("key o\nkey v\nkey Enter\n" + std::string(end_program));
     EXPECT_EQ(CommFlg, 0);
     EXPECT_EQ(ANZ_TICKS, 3);  // the link needs at least 220 ms
     run("key o\nkey Esc\n" + std::string(end_program));

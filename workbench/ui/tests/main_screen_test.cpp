@@ -60,7 +60,7 @@ TEST_F(WorkbenchTest, WritingUnderTheSameAndANewName)
     EXPECT_EQ(prj.ModUFlg, 0u);
     EXPECT_EQ(read("SMALL.BAK"), original);
     EXPECT_FALSE(send_mark_shown());
-    EXPECT_EQ(messages_.texts, std::vector<std::string>{});
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{"Communication is\nnot possible!"});
 
     // A cell change marks both; a new name then marks the PLC copy as out of date.
     run("key Tab\nkey Enter\nkey Down\nkey Enter\nkey f\nkey w\ntype new\nkey Enter\n" + std::string(end_program));
@@ -181,10 +181,9 @@ TEST_F(WorkbenchTest, CommandsThatNeedAProjectRefuse)
 
 TEST_F(WorkbenchTest, TransferWithoutALinkSaysSoForASecond)
 {
-    const int beeps = sound::beep_count();
     // The answer goes away by itself: no key is needed for it.
     run("key t\nwait 1100\n" + std::string(end_program), "SMALL.FPL");
-    EXPECT_EQ(sound::beep_count(), beeps + 1);
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{"Communication is\nnot possible!"});
     EXPECT_EQ(prj.ModUFlg, MOD_FILE_READ);
 }
 
