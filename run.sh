@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Builds the project if needed and runs the main job.
+# Builds the project if needed and starts the fuzzy workbench on the small
+# sample project in an SDL window. With --headless SCRIPT it runs the event
+# script instead (no display needed); further arguments go to the program.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/build.sh" >/dev/null
 bin="$here/build/bin"
 sample="$here/assets/projects/SMALL.FPL"
 
-echo "Evaluating $sample on a few input vectors:"
-printf '%s\n' "-0.5 0.5" "0 0" "0.25 -0.75" "1 1" | "$bin/fpl" eval "$sample"
+if [ "${1:-}" = "--headless" ]; then
+    if [ $# -lt 2 ]; then
+        echo "usage: ./run.sh [--headless SCRIPT] [workbench arguments...]" >&2
+        exit 2
+    fi
+    script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+    shift 2
+    exec "$bin/fuzzy-workbench" "$sample" --headless "$script" "$@"
+fi
+exec "$bin/fuzzy-workbench" "$sample" "$@"

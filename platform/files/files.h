@@ -1,0 +1,41 @@
+// Directories, names and failures of file operations, the way the workbench
+// needs them: DOS names are case-insensitive, so a name is matched against
+// the directory's entries without regard to case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace files {
+
+// The entry of dir whose name equals name without regard to ASCII case (an
+// exact match wins); empty when there is none. dir "" is the current one.
+std::string find_nocase(const std::string& dir, const std::string& name);
+
+// dir + "/" + the entry found by find_nocase for the last component of path,
+// or path unchanged when no entry matches.
+std::string resolve_nocase(const std::string& path);
+
+// True when name matches the DOS pattern ('*', '?'; "*.*" matches every
+// name) without regard to case.
+bool pattern_match(const std::string& pattern, const std::string& name);
+
+struct Listing {
+    std::vector<std::string> files;  // regular files matching the pattern
+    std::vector<std::string> dirs;   // subdirectories, ".." included, "." not
+};
+// Lists the current directory; hidden entries (a leading '.') are left out,
+// except "..". 0, or the errno value of the failure.
+int list_directory(const std::string& pattern, Listing& out);
+
+// The current directory, ending in "/".
+std::string current_directory();
+// The directory part of path made absolute ("/" ends it).
+std::string directory_of(const std::string& path);
+
+// The disk-error code (0..14 of the workbench's table) for a failure that the
+// user may want to retry, or -1 when errno says the name is simply wrong
+// (no such file or directory, not a directory, ...).
+int disk_error_code(int error, bool writing);
+
+}  // namespace files

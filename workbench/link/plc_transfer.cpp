@@ -1,0 +1,360 @@
+#include "plc_transfer.h"
+
+#include "link_library.h"
+#include "link_settings.h"
+#include "link_setup.h"
+#include "messages.h"
+#include "plc_image.h"
+#include "plc_numbers.h"
+#include "project.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+const char* diff_system = "System in the PLC\nnot identical!\nDo you still want to download data?";
+const char* unguel_system = "Invalid fuzzy system\nin the data block\nor fuzzy FB\nnot yet activated!";
+const char* sichern =
+    "The fuzzy system in the PC\nhas not been saved!\nDo you really want to load\nthe data from the PLC?";
+const char* kein_system = "There is no fuzzy system\nin the PLC";
+const char* prs_fehler = "Fault in the project code,\nloaded from the PLC!";
+const char* dat_fehler = "PLC data comparison test\nfailed!\n< %s >";
+const char* ok_system = "Fuzzy-System in the PC and\nPLC  identical!";
+const char* kein_comm = "Communication is\nnot possible!";
+
+namespace {
+
+const char* const range_error = "Data values, exceed the\npermitted integer range !";
+const char* const range_warning = "Warning: The integer range you are  \n         working with is too small !";
+
+void say(const char* text)
+{
+    core_messages().wait(100, 100, text);
+}
+
+// A link status: shown once, true when the operation must stop.
+bool failed(std::uint16_t rc)
+{
+    if (rc == 0)
+        return false;
+    error_veltric(rc);
+    return true;
+}
+
+bool ensure_open()
+{
+    return OpenFlg || open_veltric() == 0;
+}
+
+std::uint16_t input_at(int k)
+{
+    return static_cast<std::uint16_t>(offs[IntFlg][offs_input] + offs[IntFlg][offs_input_words] * k);
+}
+
+std::uint16_t output_at(int o)
+{
+    return static_cast<std::uint16_t>(offs[IntFlg][offs_output] + offs[IntFlg][offs_output_words] * o);
+}
+
+std::uint16_t group_at(int g)
+{
+    return static_cast<std::uint16_t>(offs[IntFlg][offs_rules] + group_words * g);
+}
+
+int groups_used()
+{
+    return (prj.userule + group_rules - 1) / group_rules;
+}
+
+bool outside_int(float v)
+{
+    return v < -32768.0f || v > 32767.0f;
+}
+
+// The integer layout holds only 16-bit ranges; narrow ones lose precision.
+bool integer_ranges_fit()
+{
+    bool narrow = false;
+    auto check = [&](const float (&r)[2]) {
+        if (outside_int(r[0]) || outside_int(r[1]))
+            return false;
+        narrow = narrow || r[1] - r[0] < 100;
+        return true;
+    };
+    for (int k = 0; k < prj.useinp; ++k)
+        if (!check(prj.gri[k]))
+            return say(range_error), false;
+    for (int o = 0; o < prj.useout; ++o)
+        if (!check(prj.gro[o]))
+            return say(range_error), false;
+    if (narrow)
+        say(range_warning);
+    return true;
+}
+
+std::uint16_t read_header(plc_header& h)
+{
+    std::uint8_t raw[header_bytes] = {};
+    const std::uint16_t rc = block_read(offs[IntFlg][offs_header], header_bytes / 2, raw);
+    h = decode_header(raw);
+    return rc;
+}
+
+// Whether the block may be overwritten: empty, the same system, or a
+// different one the user agrees to replace.
+bool may_overwrite(const plc_header& h, const char* name)
+{
+    if (h.name_zero() && h.checksum == empty_marker)
+        return true;
+    if (std::strcmp(name, h.name) == 0 && h.valid())
+        return true;
+    if (!h.valid() || h.name_zero()) {
+        say(unguel_system);
+        return false;
+    }
+    return core_messages().ask(100, 100, diff_system) == 'Y';
+}
+
+bool write_records()
+{
+    std::uint8_t record[max_record_bytes];
+    for (int k = 0; k < prj.useinp; ++k) {
+        if (!(prj.ModUFlg & mod_input(k)))
+            continue;
+        encode_input(prj, k, IntFlg, record);
+        if (failed(block_write(input_at(k), offs[IntFlg][offs_input_words], record)))
+            return false;
+    }
+    for (int o = 0; o < prj.useout; ++o) {
+        if (!(prj.ModUFlg & mod_output(o)))
+            continue;
+        encode_output(prj, o, IntFlg, record);
+        if (failed(block_write(output_at(o), offs[IntFlg][offs_output_words], record)))
+            return false;
+    }
+    for (int g = 0; g < groups_used(); ++g) {
+        if (!(prj.ModUFlg & mod_rule(group_rules * g)))
+            continue;
+        encode_rule_group(prj, g, record);
+        if (failed(block_write(group_at(g), group_words, record)))
+            return false;
+    }
+    return true;
+}
+
+// Open, layout, header: the checks receiving and comparing share. 0 with a
+// system in the block, -1 after the message.
+int read_valid_header(plc_header& h)
+{
+    if (!ensure_open())
+        return -1;
+    probe_layout();
+    if (failed(read_header(h)))
+        return -1;
+    if (h.empty()) {
+        say(kein_system);
+        return -1;
+    }
+    if (!h.valid()) {
+        say(prs_fehler);
+        return -1;
+    }
+    return 0;
+}
+
+// Reads a record into buffer: -2 after a link error.
+int read_record(std::uint16_t first, std::uint16_t words, std::uint8_t* buffer)
+{
+    return failed(block_read(first, words, buffer)) ? -2 : 0;
+}
+
+int receive_records()
+{
+    std::uint8_t record[max_record_bytes];
+    for (int k = 0; k < prj.useinp; ++k) {
+        if (read_record(input_at(k), offs[IntFlg][offs_input_words], record))
+            return -2;
+        if (!decode_input(record, IntFlg, k, prj))
+            return say(prs_fehler), -2;
+    }
+    for (int o = 0; o < prj.useout; ++o) {
+        if (read_record(output_at(o), offs[IntFlg][offs_output_words], record))
+            return -2;
+        if (!decode_output(record, IntFlg, o, prj))
+            return say(prs_fehler), -2;
+    }
+    for (int g = 0; g < groups_used(); ++g) {
+        if (read_record(group_at(g), group_words, record))
+            return -2;
+        decode_rule_group(record, g, prj);
+    }
+    if (!rules_fit(prj))
+        return say(prs_fehler), -2;
+    return 0;
+}
+
+int differs(const char* item)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, dat_fehler, item);
+    say(text);
+    return -1;
+}
+
+// Compares the stored record with what a send would write, pad byte aside.
+// 0 equal, 1 different, -1 after a link error.
+int compare_record(std::uint16_t first, std::uint16_t words, const std::uint8_t* expected, int compared)
+{
+    std::uint8_t stored[max_record_bytes];
+    if (failed(block_read(first, words, stored)))
+        return -1;
+    return std::memcmp(stored, expected, compared) != 0;
+}
+
+} // namespace
+
+void system_senden_veltric()
+{
+    char name[PROJ_NAME_LEN + 1];
+    system_name(prj, name, sizeof name);
+    if (!ensure_open())
+        return;
+    if (SSIM.channel >= 1 && failed(init_pg_mux(static_cast<std::uint8_t>(SSIM.channel))))
+        return;
+    probe_layout();
+    if (failed(block_writew(offs[IntFlg][offs_status], 0)))
+        return;
+    plc_header h;
+    if (failed(read_header(h)) || !may_overwrite(h, name))
+        return;
+    if (IntFlg && !integer_ranges_fit())
+        return;
+    std::uint8_t header[header_bytes];
+    encode_header(prj, header);
+    if (failed(block_write(offs[IntFlg][offs_header], header_bytes / 2, header)) || !write_records())
+        return;
+    if (failed(block_writew(offs[IntFlg][offs_status], -1)))
+        return;
+    prj.ModUFlg = 0;
+}
+
+int system_empfangen_veltric()
+{
+    if (prj.ModWFlg != 0 && core_messages().ask(100, 100, sichern) == 'N')
+        return -1;
+    plc_header h;
+    if (read_valid_header(h))
+        return -1;
+    // Counts the tables cannot hold: nothing has been touched yet.
+    if (!header_counts_fit(h)) {
+        say(prs_fehler);
+        return -1;
+    }
+    set_name(prj.projname, sizeof prj.projname, h.name);
+    prj.useinp = h.useinp;
+    prj.useout = h.useout;
+    prj.userule = h.userule;
+    if (const int rc = receive_records())
+        return rc;
+    for (int k = 0; k < prj.useinp; ++k)
+        repair_input(prj, k);
+    prj.ModUFlg = 0;
+    prj.ModWFlg = MOD_FILE_READ;
+    return 0;
+}
+
+int system_verify_veltric()
+{
+    plc_header h;
+    if (read_valid_header(h))
+        return -1;
+    char name[PROJ_NAME_LEN + 1];
+    system_name(prj, name, sizeof name);
+    if (std::strcmp(name, h.name) != 0)
+        return differs(h.name);
+    if (prj.useinp != h.useinp)
+        return differs("No. of inputs");
+    if (prj.useout != h.useout)
+        return differs("No. of outputs");
+    if (prj.userule != h.userule)
+        return differs("No. of rules");
+    std::uint8_t expected[max_record_bytes];
+    for (int k = 0; k < prj.useinp; ++k) {
+        encode_input(prj, k, IntFlg, expected);
+        const int words = offs[IntFlg][offs_input_words];
+        if (const int rc = compare_record(input_at(k), words, expected, 2 * words - 1))
+            return rc < 0 ? -1 : differs(prj.eing_name[k]);
+    }
+    for (int o = 0; o < prj.useout; ++o) {
+        encode_output(prj, o, IntFlg, expected);
+        const int words = offs[IntFlg][offs_output_words];
+        if (const int rc = compare_record(output_at(o), words, expected, 2 * words - 1))
+            return rc < 0 ? -1 : differs(prj.ausg_name[o]);
+    }
+    for (int g = 0; g < groups_used(); ++g) {
+        encode_rule_group(prj, g, expected);
+        if (const int rc = compare_record(group_at(g), group_words, expected, group_bytes)) {
+            if (rc < 0)
+                return -1;
+            char item[32];
+            std::snprintf(item, sizeof item, "Rule %d-%d", group_rules * g + 1, group_rules * g + group_rules);
+            return differs(item);
+        }
+    }
+    core_messages().delay(100, 100, ok_system, 2000);
+    return 0;
+}
+
+int input_veltric(float* values)
+{
+    if (!ensure_open())
+        return -1;
+    const int n = prj.useinp;
+    if (n <= 0)
+        return 0;
+    std::uint8_t raw[4 * MAX_INPUTS];
+    const int per_value = IntFlg ? 1 : 2;
+    if (failed(block_read(input_values_word, static_cast<std::uint16_t>(per_value * n), raw)))
+        return -1;
+    for (int k = 0; k < n; ++k) {
+        if (IntFlg) {
+            values[k] = static_cast<std::int16_t>((raw[2 * k] << 8) | raw[2 * k + 1]);
+        } else {
+            std::uint32_t kg;
+            std::memcpy(&kg, raw + 4 * k, 4);
+            values[k] = kg_to_float(kg);
+        }
+    }
+    return 0;
+}
+
+void system_senden()
+{
+    if (CommFlg == 0)
+        system_senden_veltric();
+    else if (CommFlg == 1)
+        core_messages().delay(100, 100, kein_comm, 1000);
+}
+
+int system_empfangen()
+{
+    if (CommFlg == 0)
+        return system_empfangen_veltric();
+    if (CommFlg == 1)
+        core_messages().delay(100, 100, kein_comm, 1000);
+    return -1;
+}
+
+int system_verify()
+{
+    prj.ModUFlg = 0;
+    if (CommFlg == 0) {
+        const int rc = system_verify_veltric();
+        if (rc < 0)
+            prj.ModUFlg = MOD_FILE_READ;
+        return rc;
+    }
+    if (CommFlg == 1)
+        core_messages().delay(100, 100, kein_comm, 1000);
+    return 0;
+}

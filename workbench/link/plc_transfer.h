@@ -1,0 +1,25 @@
+// Sending the project into the PLC's data block, receiving it back,
+// comparing both, and reading the current inputs. Every outcome is shown to
+// the user through core_messages(); the results are those of the workbench:
+// 0, -1 (project untouched), -2 (project partly overwritten).
+#pragma once
+
+extern const char* diff_system;
+extern const char* unguel_system;
+extern const char* sichern;
+extern const char* kein_system;
+extern const char* prs_fehler;
+extern const char* dat_fehler;
+extern const char* ok_system;
+extern const char* kein_comm;
+
+void system_senden_veltric();
+int system_empfangen_veltric();
+int system_verify_veltric();
+// values: at least useinp floats.
+int input_veltric(float* values);
+
+// By CommFlg: 0 the PLC, 1 no link ("Communication is not possible").
+void system_senden();
+int system_empfangen();
+int system_verify();

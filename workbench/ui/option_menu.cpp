@@ -1,0 +1,99 @@
+#include "option_menu.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "input_boxes.h"
+#include "input_source.h"
+#include "link_options.h"
+#include "project.h"
+#include "screen_layout.h"
+#include "selection_lists.h"
+#include "simulation.h"
+#include "timer_tick.h"
+
+int16_t NullFlg = 0;
+
+namespace {
+
+unsigned long cycle_ms()
+{
+    return (static_cast<unsigned long>(ANZ_TICKS) + 1) * 55;
+}
+
+void clamp_ticks()
+{
+    ANZ_TICKS = interrupt_ticks((static_cast<long>(ANZ_TICKS) + 1) * 55, min_ticks());
+}
+
+}  // namespace
+
+std::vector<std::string> option_lines()
+{
+    std::vector<std::string> lines = {"VELTRIC link          ", "Curve generator       ", "",
+                                      "Interrupt [ms]  xxxxx ", "With zero line        "};
+    char time[24];
+    std::snprintf(time, sizeof time, "%5lu", cycle_ms());
+    lines[3].replace(16, 5, std::string(time).substr(0, 5));
+    lines[4].replace(17, 5, NullFlg ? " yes " : "  no ");
+    if (CommFlg == 0 || CommFlg == 1)
+        lines[CommFlg][20] = '\x11';
+    return lines;
+}
+
+int16_t min_ticks()
+{
+    return CommFlg == 0 ? 3 : 0;
+}
+
+int16_t interrupt_ticks(long ms, int16_t lowest)
+{
+    long ticks = ms > 0 ? (ms - 1) / 55 : 0;
+    if (ticks < lowest)
+        ticks = lowest;
+    if (ticks > MAX_TICKS)
+        ticks = MAX_TICKS;
+    return static_cast<int16_t>(ticks);
+}
+
+void option_menue()
+{
+    const std::vector<std::string> lines = option_lines();
+    const char* texts[5];
+    for (int i = 0; i < 5; ++i)
+        texts[i] = lines[i].c_str();
+    const int choice = graph_select_tast(h3.x1 - 2, h3.y2 + 9, texts, 5);
+    if (choice < 0) {
+        system_close();
+        return;
+    }
+    switch (choice) {
+    case 0:
+    case 1:
+        system_close();
+        CommFlg = static_cast<int16_t>(choice);
+        if (choice == 0)
+            option_veltric();
+        else if (prj.useinp > 0)
+            simul_data(120, 50);
+        break;
+    case 3: {
+        char prompt[40];
+        std::snprintf(prompt, sizeof prompt, "Interrupt time (min.%3u ms): ",
+                      static_cast<unsigned>((min_ticks() + 1) * 55));
+        char value[24];
+        std::snprintf(value, sizeof value, "%lu", cycle_ms());
+        if (graph_eingzahl(h3.x1 - 2, h3.y2 + 9, prompt, value, 5) == 13)
+            ANZ_TICKS = interrupt_ticks(std::strtol(value, nullptr, 10), min_ticks());
+        break;
+    }
+    case 4:
+        NullFlg = !NullFlg;
+        break;
+    default:
+        break;
+    }
+    clamp_ticks();
+    system_close();
+}

@@ -1,0 +1,145 @@
+// The command line and the program as a whole, run as a user starts it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
+#include <string>
+
+#include "main_screen.h"
+#include "workbench_start.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(CommandLine, SwitchesFileNamesAndOurOptions)
+{
+    struct {
+        std::vector<const char*> args;
+        bool mono;
+        int driver;
+        const char* file;
+    } cases[] = {
+        {{"x.fpl", "/BW"}, true, 0, "x.fpl"},
+        {{"/bw", "/egahi"}, false, 0, ""},  // switches are case-sensitive
+        {{"first", "second"}, false, 0, "first"},
+        {{"/VGAHI", "/EGAHI"}, false, VGA, ""},  // scanned from the last: the leftmost wins
+        {{"/EGAHI", "/VGAHI"}, false, EGA, ""},
+        {{"/NOSUCH"}, false, 0, ""},
+        {{"/tmp/p.fpl"}, false, 0, "/tmp/p.fpl"},
+        {{"--link", "p", "--fullscreen"}, false, 0, "p"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"fuzzy-workbench"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        start_options o;
+        std::string error;
+        ASSERT_EQ(parse_command_line(static_cast<int>(argv.size()), argv.data(), o, error), 0) << error;
+        EXPECT_EQ(o.mono, c.mono) << c.args[0];
+        EXPECT_EQ(o.driver, c.driver) << c.args[0];
+        EXPECT_EQ(o.file, c.file) << c.args[0];
+    }
+    const char* linked[] = {"w", "--link", "--headless", "s.txt", "--fullscreen"};
+    start_options o;
+    std::string error;
+    ASSERT_EQ(parse_command_line(5, linked, o, error), 0);
+    EXPECT_TRUE(o.link && o.headless && o.fullscreen);
+    EXPECT_EQ(o.script, "s.txt");
+    const char* missing[] = {"w", "--headless"};
+    EXPECT_EQ(parse_command_line(2, missing, o, error), -1);
+    const char* unknown[] = {"w", "--colour"};
+    EXPECT_EQ(parse_command_line(2, unknown, o, error), -1);
+}
+
+TEST(ExitMessages, OnePerReason)
+{
+    std::set<std::string> texts;
+    for (int flag = 0; flag <= 3; ++flag) texts.insert(exit_message(flag));
+    EXPECT_EQ(texts.size(), 4u);
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/workbench_run_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir_ = name;
+        fs::copy_file("assets/projects/SMALL.FPL", dir_ / "SMALL.FPL");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the program headless in the temporary directory; the exit status.
+    int run(const std::string& args, const std::string& script)
+    {
+        std::ofstream(dir_ / "script.txt") << script;
+        return run_program("", args + " --headless script.txt");
+    }
+
+    // Runs the program with the environment changes in env before it.
+    int run_program(const std::string& env, const std::string& args)
+    {
+        const char* bin = std::getenv("KORV_BIN");
+        const std::string dir = bin ? bin : (fs::current_path() / "build/bin").string();
+        const std::string command =
+            "cd " + dir_.string() + " && " + env + dir + "/fuzzy-workbench " + args + " >out.txt 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(dir_ / "out.txt");
+        output_.assign(std::istreambuf_iterator<char>(in), {});
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Height of a PNG from its header.
+    int png_height(const char* name)
+    {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        return header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+    }
+
+    fs::path dir_;
+    std::string output_;
+};
+
+TEST_F(ProgramTest, AFileOnTheCommandLineSkipsTheTitleScreen)
+{
+    // A title screen would take the first key; the program would then wait
+    // for more and end with the script.
+    EXPECT_EQ(run("small.fpl", "key f\nkey e\n"), 0) << output_;
+    EXPECT_EQ(output_, "Fuzzy workbench ended.\n");
+}
+
+TEST_F(ProgramTest, WithoutAFileTheTitleScreenComesFirst)
+{
+    EXPECT_EQ(run("", "key x\nkey f\nkey e\n"), 0) << output_;
+}
+
+TEST_F(ProgramTest, EgaSwitchGivesTheSmallScreen)
+{
+    EXPECT_EQ(run("SMALL.FPL /EGAHI", "wait 10\nsnap ega.png\nkey f\nkey e\n"), 0) << output_;
+    EXPECT_EQ(png_height("ega.png"), 350);
+    EXPECT_EQ(run("SMALL.FPL /egahi", "wait 10\nsnap vga.png\nkey f\nkey e\n"), 0) << output_;
+    EXPECT_EQ(png_height("vga.png"), 480);
+}
+
+TEST_F(ProgramTest, EndsThatAreNotTheMainLoopsAreReported)
+{
+    // The script runs out inside the program.
+    EXPECT_NE(run("SMALL.FPL", "key f\n"), 0);
+    EXPECT_NE(output_.find(exit_message(1)), std::string::npos) << output_;
+    EXPECT_EQ(run("--bogus", ""), 2);
+    EXPECT_NE(output_.find("usage:"), std::string::npos);
+
+    // A window without a display: the graphics cannot start.
+    EXPECT_EQ(run_program("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ", "SMALL.FPL"), 255);
+    EXPECT_NE(output_.find(exit_message(3)), std::string::npos) << output_;
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "workbench_start.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "colours.h"
+#include "disk_errors.h"
+#include "fonts/fonts.h"
+#include "input_source.h"
+#include "link_library.h"
+#include "main_screen.h"
+#include "mouse.h"
+#include "project.h"
+#include "project_files.h"
+#include "raster/bgi.h"
+#include "screen/screen.h"
+#include "screen_layout.h"
+#include "sound/sound.h"
+#include "title_screen.h"
+
+int16_t ExitFlg = 1;
+std::string user_path, argv_path;
+
+namespace {
+
+fonts::FontSet font_set;
+
+// A "/" argument that is none of the switches names a file when it has a
+// second "/" or the file exists; otherwise it is a switch we ignore.
+bool slash_names_file(const std::string& arg)
+{
+    return arg.find('/', 1) != std::string::npos || std::filesystem::exists(arg);
+}
+
+std::string program_directory(const char* argv0)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0) {
+        buffer[n] = '\0';
+        return std::filesystem::path(buffer).parent_path().string();
+    }
+    return std::filesystem::absolute(argv0 ? argv0 : ".").parent_path().string();
+}
+
+const char* const usage =
+    "usage: fuzzy-workbench [FILE] [/BW] [/EGAHI] [/VGAHI] [--fullscreen] [--headless SCRIPT] [--link]";
+
+}  // namespace
+
+int parse_command_line(int argc, const char* const* argv, start_options& out, std::string& error)
+{
+    out = {};
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) {
+            rest.push_back(arg);
+        } else if (arg == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (arg == "--link") {
+            out.link = true;
+        } else if (arg == "--headless") {
+            if (i + 1 >= argc) {
+                error = "--headless needs a script file";
+                return -1;
+            }
+            out.headless = true;
+            out.script = argv[++i];
+        } else {
+            error = "unknown option " + arg;
+            return -1;
+        }
+    }
+    for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
+        const std::string& arg = *it;
+        if (arg == "/BW")
+            out.mono = true;
+        else if (arg == "/EGAHI")
+            out.driver = EGA;
+        else if (arg == "/VGAHI")
+            out.driver = VGA;
+        else if (arg[0] != '/' || slash_names_file(arg))
+            out.file = arg;
+    }
+    return 0;
+}
+
+const char* exit_message(int flag)
+{
+    switch (flag) {
+    case 0: return "Fuzzy workbench ended.";
+    case 1: return "Fuzzy workbench ended early: not enough memory.";
+    case 2: return "Fuzzy workbench: a graphics driver or font is missing.";
+    case 3: return "Fuzzy workbench: the graphics could not be started.";
+    default: return "Fuzzy workbench ended.";
+    }
+}
+
+void exit_proc()
+{
+    system_close();
+    screen::close();
+    sound::close_audio();
+    if (!user_path.empty() && chdir(user_path.c_str()) != 0) {
+        // Nothing left to go back to; the message below still tells the end.
+    }
+    std::fprintf(ExitFlg == 0 ? stdout : stderr, "%s\n", exit_message(ExitFlg));
+    std::fflush(nullptr);
+}
+
+int workbench_main(int argc, const char* const* argv)
+{
+    {
+        std::error_code ec;
+        user_path = std::filesystem::current_path(ec).string();
+    }
+    argv_path = program_directory(argc > 0 ? argv[0] : nullptr);
+    link_com_paths_absolute();
+    link_tool_dir = argv_path;
+    start_options options;
+    std::string error;
+    if (parse_command_line(argc, argv, options, error) != 0) {
+        std::fprintf(stderr, "fuzzy-workbench: %s\n%s\n", error.c_str(), usage);
+        return 2;
+    }
+    install_ui_messages();
+    std::atexit(exit_proc);
+    std::snprintf(prj.eingname, sizeof prj.eingname, "*.FPL");
+    if (!options.file.empty()) {
+        std::snprintf(prj.eingname, sizeof prj.eingname, "%s", upper_last(options.file).c_str());
+        StartFlg = 1;
+    }
+    CommFlg = options.link ? 0 : 1;
+    const int driver = options.driver ? options.driver : VGA;
+
+    if (fonts::load_fonts(font_set, error) != 0) {
+        std::fprintf(stderr, "fuzzy-workbench: %s\n", error.c_str());
+        ExitFlg = 2;
+        std::exit(255);
+    }
+    gfx::reset_screen(driver == EGA ? 350 : 480);
+    gfx::screen().set_fonts(&font_set);
+    screen::Options screen_options;
+    screen_options.headless = options.headless;
+    screen_options.script_path = options.script;
+    screen_options.fullscreen = options.fullscreen;
+    if (screen::open(gfx::screen(), screen_options, error) != 0) {
+        std::fprintf(stderr, "fuzzy-workbench: %s\n", error.c_str());
+        ExitFlg = 3;
+        std::exit(255);
+    }
+    if (!options.headless)
+        sound::open_audio();
+    layout_init();
+    mouse_init(XMAX, YMAX, 80, 30);
+
+    standard_farben(driver, options.mono);
+    if (!StartFlg)
+        titel_bild(driver, options.mono);
+    standard_farben(driver, options.mono);
+    haupt_menue(driver);
+    ExitFlg = 0;
+    return 0;
+}
