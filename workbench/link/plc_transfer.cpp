@@ -356,5 +356,5 @@ int system_verify()
     }
     if (CommFlg == 1)
         core_messages().delay(100, 100, kein_comm, 1000);
-    return 0;
+    return -1;  // nothing was compared
 }
