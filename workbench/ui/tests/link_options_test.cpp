@@ -7,21 +7,9 @@
 #include "link_setup.h"
 #include "messages.h"
 #include "sound/sound.h"
-#include "ui_fixture.h"
+#include "workbench_fixture.h"  // RecordedMessages
 
 namespace {
-
-class Recorded : public CoreMessages {
-public:
-    void wait(int, int, const std::string& t) override { texts.push_back(t); }
-    void delay(int, int, const std::string& t, int) override { texts.push_back(t); }
-    char ask(int, int, const std::string& t) override
-    {
-        texts.push_back(t);
-        return 'N';
-    }
-    std::vector<std::string> texts;
-};
 
 class LinkOptionsTest : public UiTest {
 protected:
@@ -48,7 +36,7 @@ protected:
         beeps_ = sound::beep_count() - beeps_;
         return key;
     }
-    Recorded messages_;
+    RecordedMessages messages_;
     SimulatedLink link_;
     int beeps_ = 0;
 };
