@@ -113,7 +113,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(korv_data_depends console-setup-linux hershey-fonts-data)
 if(TARGET tavinor)
-  list(APPEND korv_data_depends fonts-liberation)
+  # Arial is Liberation Sans; the station's SVG glyphs load through Qt's
+  # image-format and icon-engine plugins, which nothing links.
+  list(APPEND korv_data_depends fonts-liberation libqt6svg6)
   # The station opens move files in the user's editor, xdg-open the last resort.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 endif()
