@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool loaded = (LoadFixtureRobot(), Robot.Defined == 1);
+    static const bool loaded = (LoadFixtureRobot(Robot), Robot.Defined == 1);
     if (!loaded) return 0;
     const std::string path = WriteInput(".mov", data, size);
     if (Move.OpenMove(path.c_str()) == 0) {

@@ -4,12 +4,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    RobotClass robot;
     const std::string path = WriteInput(".rbt", data, size);
-    if (Robot.OpenRobot(path.c_str()) == 0) {
-        Robot.Defined = 1;
-        for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.q0[i];
-        DrawBothWays();
+    if (robot.OpenRobot(path.c_str()) == 0) {
+        robot.Defined = 1;
+        for (int i = 1; i <= nMotors; ++i) robot.vq[i] = robot.q0[i];
+        DrawBothWays(robot);
     }
-    Robot.Defined = 0;
     return 0;
 }

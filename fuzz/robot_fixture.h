@@ -1,6 +1,7 @@
 // Shared by the robot model's fuzz targets: the input goes to a file, since
 // the readers open files by name, and a small built-in robot stands loaded
-// where a reader needs one.
+// where a reader needs one. The robot and scenery targets read into a fresh
+// robot each time, so that every finding replays from its input alone.
 #pragma once
 
 #include "recording_canvas.h"
@@ -25,7 +26,7 @@ inline std::string WriteInput(const char* suffix, const std::uint8_t* data, std:
 
 // The built-in robot's name with six joints, so the move and scenery
 // readers meet the gripper and the joint-2 polynomials too.
-inline void LoadFixtureRobot()
+inline void LoadFixtureRobot(RobotClass& robot)
 {
     static const char text[] =
         "fixture\n\nName : \"QUORVEL Educational Robot\"\nJoints : 6\nPoints : 8\nLines : 2\n"
@@ -39,22 +40,21 @@ inline void LoadFixtureRobot()
         "7 5 5 5\nLines\n0 3\n3 4\nSurfaces\n0 1 2 -1\n3 4 5 6 -2\nColors\n1 2 3\n4 5 6\n7 8 9\n";
     const std::string path = WriteInput(".rbt", reinterpret_cast<const std::uint8_t*>(text),
                                         sizeof text - 1);
-    if (Robot.OpenRobot(path.c_str()) == 0) {
-        Robot.Defined = 1;
-        for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.q0[i];
+    if (robot.OpenRobot(path.c_str()) == 0) {
+        robot.Defined = 1;
+        for (int i = 1; i <= nMotors; ++i) robot.vq[i] = robot.q0[i];
     }
 }
 
 // Draws the robot in one view, as wireframe and as solids.
-inline void DrawBothWays()
+inline void DrawBothWays(RobotClass& robot)
 {
     RecordingCanvas canvas(320, 240);
-    Robot.SetCamera(VECTOR{-900, -1200, 900}, VECTOR{0, 0, 400});
-    Robot.UpdateWinExt(320, 240);
-    Robot.SetEye();
+    robot.SetCamera(VECTOR{-900, -1200, 900}, VECTOR{0, 0, 400});
+    robot.UpdateWinExt(320, 240);
+    robot.SetEye();
     for (std::int16_t rendering : {0, 1}) {
-        Robot.Rendering = rendering;
-        Robot.Draw(canvas, 320, 240, 1);
+        robot.Rendering = rendering;
+        robot.Draw(canvas, 320, 240, 1);
     }
-    Robot.Rendering = 0;
 }

@@ -4,12 +4,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool loaded = (LoadFixtureRobot(), Robot.Defined == 1);
-    if (!loaded) return 0;
+    RobotClass robot;
+    LoadFixtureRobot(robot);
+    if (!robot.Defined) return 0;
     const std::string path = WriteInput(".scn", data, size);
-    Robot.ScnDefined = Robot.OpenScene(path.c_str()) == 0;
-    DrawBothWays();
-    Robot.EraseScene();
-    Robot.ScnDefined = 0;
+    robot.ScnDefined = robot.OpenScene(path.c_str()) == 0;
+    DrawBothWays(robot);
+    robot.EraseScene();
     return 0;
 }

@@ -234,15 +234,10 @@ bool FReadReal(std::FILE* file, float& value)
 {
     std::string text;
     if (!ScanRealText(file, text)) return false;
-    value = std::strtof(text.c_str(), nullptr);
-    return true;
-}
-
-bool FReadReal(std::FILE* file, double& value)
-{
-    std::string text;
-    if (!ScanRealText(file, text)) return false;
-    value = std::strtod(text.c_str(), nullptr);
+    // A number beyond the range of a real is not one the model can hold.
+    const float scanned = std::strtof(text.c_str(), nullptr);
+    if (!std::isfinite(scanned)) return false;
+    value = scanned;
     return true;
 }
 

@@ -46,9 +46,9 @@ std::int32_t TruncateToInt32(double x);
 // An integer: optional sign, then 0x/0X and hexadecimal digits, 0 and octal
 // digits, or decimal digits; saturates at the range of long.
 bool FReadInteger(std::FILE* file, long& value);
-// A real: optional sign, digits with an optional fraction, optional exponent.
+// A real: optional sign, digits with an optional fraction, optional exponent;
+// a value beyond the range of a float is not scanned (consumed, unchanged).
 bool FReadReal(std::FILE* file, float& value);
-bool FReadReal(std::FILE* file, double& value);
 
 // Skips a label word (any run of non-blank characters), blanks and a colon;
 // false when no colon follows the label.

@@ -1,9 +1,8 @@
 #include "hardware.h"
 
 #include "common.h"
-#include "geometry_file.h"
+#include "file_fields.h"
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -43,55 +42,27 @@ std::int16_t LoadIOData(const char* file)
 {
     LineFile in(FindIgnoringCase(file).c_str());
     if (!in.IsOpen()) return -1;
-    std::FILE* f = in.File();
     auto failed = [&] { return std::int16_t(in.Line()); };
 
     in.SkipLines(2);
-    if (in.AtEnd()) return failed();
-    char text[StringCapacity + 1];
-    if (FReadString(f, text)) {
-        if (std::strlen(text) > sizeof IOCardName - 1) return failed();
-        std::strcpy(IOCardName, text);
-    }
-    in.NextLine();
-
-    // A port or channel: also within the 16 bits it is stored in.
-    auto readChannel = [&](std::int16_t& field, long lowest) {
-        long value = field;
-        if (in.AtEnd()) return false;
-        ReadLabelledInteger(f, value);
-        if (value < lowest || value > INT16_MAX) return false;
-        field = std::int16_t(value);
-        in.NextLine();
-        return true;
-    };
-    auto readReal = [&](float& field, bool zeroAllowed) {
-        float value = field;
-        if (in.AtEnd()) return false;
-        ReadLabelledReal(f, value);
-        if (zeroAllowed ? value < 0 : value <= 0) return false;
-        field = value;
-        in.NextLine();
-        return true;
-    };
-
-    if (!readChannel(BaseIOAddress, 1) || !readReal(VoltToCommand, false) ||
-        !readReal(Volt0Command, true))
+    // Ports and channels must also fit the 16 bits they are kept in.
+    if (!ReadName(in, IOCardName, sizeof IOCardName) || !ReadCount(in, BaseIOAddress, 1, INT16_MAX) ||
+        !ReadPositive(in, VoltToCommand, false) || !ReadPositive(in, Volt0Command, true))
         return failed();
     float seconds = RefreshPeriod / 1000;
-    if (!readReal(seconds, false)) return failed();
+    if (!ReadPositive(in, seconds, false)) return failed();
     RefreshPeriod = seconds * 1000;
 
     in.SkipLines(1);
     for (std::int16_t* channel : {&Q1MinAdr, &Q1MaxAdr, &Q2MinAdr, &Q2MaxAdr, &Q3MinAdr, &Q3MaxAdr,
                                   &Q4UpAdr, &Q5ZeroAdr, &Q6OpenAdr})
-        if (!readChannel(*channel, 1)) return failed();
+        if (!ReadCount(in, *channel, 1, INT16_MAX)) return failed();
 
     in.SkipLines(1);
     for (int motor = 1; motor <= 6; ++motor)
-        if (!readChannel(OutPortAdr[3][motor], FirstMotorChannel) ||
-            !readChannel(OutPortAdr[1][motor], FirstMotorChannel))
+        if (!ReadCount(in, OutPortAdr[3][motor], FirstMotorChannel, INT16_MAX) ||
+            !ReadCount(in, OutPortAdr[1][motor], FirstMotorChannel, INT16_MAX))
             return failed();
-    if (!readChannel(NullAdr, FirstMotorChannel)) return failed();
+    if (!ReadCount(in, NullAdr, FirstMotorChannel, INT16_MAX)) return failed();
     return 0;
 }

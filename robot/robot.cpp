@@ -1,7 +1,7 @@
 #include "robot.h"
 
 #include "common.h"
-#include "geometry_file.h"
+#include "file_fields.h"
 #include "move.h"
 
 #include <algorithm>
@@ -103,30 +103,12 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
     auto failed = [&] { return std::int16_t(in.Line()); };
 
     in.SkipLines(2);
-    if (in.AtEnd()) return failed();
-    char text[StringCapacity + 1];
-    if (FReadString(f, text)) {
-        if (std::strlen(text) >= sizeof RbtName) return failed();
-        std::strcpy(RbtName, text);
-    }
-    in.NextLine();
-
-    // A count line: an unreadable value keeps the field's previous value.
-    auto readCount = [&](std::int16_t& field, long lo, long hi) {
-        long value = field;
-        if (in.AtEnd()) return false;
-        ReadLabelledInteger(f, value);
-        if (value < lo || value > hi) return false;
-        field = std::int16_t(value);
-        in.NextLine();
-        return true;
-    };
-    if (!readCount(nJoints, 1, 8)) return failed();
+    if (!ReadName(in, RbtName, sizeof RbtName) || !ReadCount(in, nJoints, 1, 8)) return failed();
     const int J = nJoints;
     nMotors = std::uint8_t(IsQuorvel() ? 6 : J);
     nLinks = std::int16_t(J + 1);
-    if (!readCount(nPoints, 0, MaxCount) || !readCount(nLines, 0, MaxCount) ||
-        !readCount(nSurfaces, 0, MaxCount) || !readCount(nColors, 0, MaxColors))
+    if (!ReadCount(in, nPoints, 0, MaxCount) || !ReadCount(in, nLines, 0, MaxCount) ||
+        !ReadCount(in, nSurfaces, 0, MaxCount) || !ReadCount(in, nColors, 0, MaxColors))
         return failed();
     const int P = nPoints;
     RbtWireFrame->Vertices = RbtRendLines->Vertices = RbtRendSolid->Vertices = std::int16_t(P);
@@ -187,97 +169,60 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
     }
 
     in.SkipLines(1);
-    for (float* field : {&OnVoltage, &OffVoltage, &MinPulseWidth}) {
-        if (in.AtEnd()) return failed();
-        ReadLabelledReal(f, *field);
-        in.NextLine();
-    }
+    if (!ReadLabelledReal(in, OnVoltage) || !ReadLabelledReal(in, OffVoltage) ||
+        !ReadLabelledReal(in, MinPulseWidth))
+        return failed();
 
     in.SkipLines(1);
     int total = 0;
     for (int link = 0; link <= J; ++link) {
-        long count = nPointsPerLink[link];
-        if (in.AtEnd()) return failed();
-        ReadLabelledInteger(f, count);
-        if (count < 0 || total + count > P) return failed();
-        nPointsPerLink[link] = std::int16_t(count);
-        total += int(count);
-        if (link == J && total != P) return failed();
-        in.NextLine();
+        if (!ReadCount(in, nPointsPerLink[link], 0, P - total)) return failed();
+        total += nPointsPerLink[link];
+        if (link == J && total != P) return std::int16_t(in.Line() - 1);
     }
     const int basePoints = nPointsPerLink[0];
     BasWireFrame->Vertices = std::int16_t(basePoints);
 
     in.SkipLines(1);
-    long k = 0;
-    double x = 0, y = 0, z = 0;
-    for (int n = 0; n < P; ++n) {
-        if (in.AtEnd()) return failed();
-        FReadInteger(f, k) && FReadReal(f, x) && FReadReal(f, y) && FReadReal(f, z);
-        if (k < 0 || k >= P) return failed();
-        const VECTOR p{x, y, z};
+    auto storePoint = [&](int k, const VECTOR& p) {
         RbtPntRel[k] = p;
         RbtWireFrame->Points[k + 1] = RbtRendLines->Points[k + 1] = RbtRendSolid->Points[k + 1] = p;
         if (k < basePoints) BasWireFrame->Points[k + 1] = p;
-        in.NextLine();
-    }
+    };
+    if (!ReadPoints(in, P, P, storePoint)) return failed();
 
     in.SkipLines(1);
     RbtWireFrame->Length = BasWireFrame->Length = RbtRendLines->Length = 0;
-    long p1 = 0, p2 = 0;
-    for (int n = 0; n < nLines; ++n) {
-        if (in.AtEnd()) return failed();
-        FReadInteger(f, p1) && FReadInteger(f, p2);
-        if (p1 < 0 || p1 >= P || p2 < 0 || p2 >= P) return failed();
-        const int u = int(p1) + 1, v = int(p2) + 1;
-        if (p1 < basePoints && p2 < basePoints) {
-            if (!AppendGroup(*BasWireFrame, {u, v, LineCode})) return failed();
-        } else if (!AppendGroup(*RbtWireFrame, {u, v, LineCode}) ||
-                   !AppendGroup(*RbtRendLines, {u, v, LineCode})) {
-            return failed();
-        }
-        in.NextLine();
-    }
+    auto addLine = [&](int p1, int p2) {
+        const int u = p1 + 1, v = p2 + 1;
+        if (p1 < basePoints && p2 < basePoints) return AppendGroup(*BasWireFrame, {u, v, LineCode});
+        return AppendGroup(*RbtWireFrame, {u, v, LineCode}) &&
+               AppendGroup(*RbtRendLines, {u, v, LineCode});
+    };
+    if (!ReadLines(in, nLines, P, addLine)) return failed();
 
     in.SkipLines(1);
     RbtRendSolid->Length = 0;
-    SurfaceLine s;
-    for (int n = 0; n < nSurfaces; ++n) {
-        if (in.AtEnd() || !ReadSurface(f, s)) return failed();
-        // Codes select palette entries, which end at MaxColors.
-        if (s.code < -MaxColors) return failed();
-        for (int e = 0; e < s.n; ++e)
-            if (s.v[e] < 0 || s.v[e] >= P) return failed();
+    auto addSurface = [&](const SurfaceLine& s) {
         const int c = int(s.code);
-        for (int e = 1; e <= s.n; ++e) {
-            // Edges (s(i), s(i-1)), then the closing edge (s1, sn).
-            const long first = e < s.n ? s.v[e] : s.v[0];
-            const long second = e < s.n ? s.v[e - 1] : s.v[s.n - 1];
-            const int u = int(first) + 1, v = int(second) + 1;
-            if (first < basePoints && second < basePoints) {
-                if (!AppendGroup(*BasWireFrame, {u, v, c})) return failed();
-            } else if (!HasEdge(*RbtWireFrame, u, v) && !AppendGroup(*RbtWireFrame, {u, v, c})) {
-                return failed();
-            }
-        }
-        for (int e = 2; e < s.n; ++e)
-            if (!AppendGroup(*RbtRendSolid,
-                             {int(s.v[0]) + 1, int(s.v[e - 1]) + 1, int(s.v[e]) + 1, c}))
-                return failed();
-        in.NextLine();
-    }
+        auto addEdge = [&](int first, int second) {
+            const int u = first + 1, v = second + 1;
+            if (first < basePoints && second < basePoints)
+                return AppendGroup(*BasWireFrame, {u, v, c});
+            return HasEdge(*RbtWireFrame, u, v) || AppendGroup(*RbtWireFrame, {u, v, c});
+        };
+        auto addTriangle = [&](int p1, int p2, int p3) {
+            return AppendGroup(*RbtRendSolid, {p1 + 1, p2 + 1, p3 + 1, c});
+        };
+        return ForEachEdge(s, addEdge) && ForEachFanTriangle(s, addTriangle);
+    };
+    if (!ReadSurfaces(in, nSurfaces, P, 0, addSurface)) return failed();
     RbtSolidLength = RbtRendSolid->Length;
     RbtLinesLength = RbtRendLines->Length;
     RbtRendSolid->Read3DObject();
 
     in.SkipLines(1);
-    long r = 0, g = 0, b = 0;
-    for (int n = 1; n <= nColors; ++n) {
-        if (in.AtEnd()) return failed();
-        FReadInteger(f, r) && FReadInteger(f, g) && FReadInteger(f, b);
-        RbtRendSolid->ColorPal[n] = RGBCOLOR{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), 0};
-        in.NextLine();
-    }
+    if (!ReadPalette(in, nColors, RbtRendSolid->ColorPal + 1)) return failed();
     return 0;
 }
 
@@ -326,14 +271,16 @@ void RobotClass::CalculateRobotPosition()
 }
 
 // The fingers of the built-in robot: a linkage of length 41 from pivot 73
-// sets points 75..80 for the opening aq[6]; 81..91 mirror 70..80.
+// sets points 75..80 for the opening aq[6]; 81..91 mirror 70..80. A pivot
+// too far off for the opening leaves the linkage stretched flat rather than
+// the points undefined.
 void RobotClass::CalculateGripper()
 {
     if (aq[6] < 0) aq[6] = 0;
     const double g = aq[6];
     VECTOR* P = RbtPntRel;
     P[75].y = g / 2 + 6;
-    P[75].z = std::sqrt(1681 - (P[75].y - P[73].y) * (P[75].y - P[73].y)) + P[73].z;
+    P[75].z = std::sqrt(std::max(0.0, 1681 - (P[75].y - P[73].y) * (P[75].y - P[73].y))) + P[73].z;
     P[76].y = P[75].y + 25;
     P[76].z = P[75].z;
     P[77].y = P[76].y + 6;

@@ -74,13 +74,14 @@ TEST(FieldReading, RealsInDecimalAndExponentForm)
     const std::vector<Case> cases = {
         {"1.5", true, 1.5},   {"-.25", true, -0.25}, {"3.", true, 3.0},  {"2e3", true, 2000},
         {"1.5E-2", true, 0.015}, {"7e", true, 7},    {"-", false, 9},    {".", false, 9},
-        {"x1", false, 9},     {"\n1", false, 9},
+        {"x1", false, 9},     {"\n1", false, 9},  {"1e400", false, 9}, {"-4e38", false, 9},
+        {"3e38", true, 3e38},
     };
     for (const Case& c : cases) {
         TextStream in(c.text);
-        double value = 9;
+        float value = 9;
         EXPECT_EQ(FReadReal(in, value), c.scanned) << c.text;
-        EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        EXPECT_FLOAT_EQ(value, float(c.value)) << c.text;
     }
 }
 

@@ -130,6 +130,12 @@ TEST_F(Kinematics, GripperOpensAndClosesItsMirroredFingers)
     EXPECT_EQ(Robot.aq[6], 0);
     EXPECT_DOUBLE_EQ(P[79].y, 0);
     EXPECT_DOUBLE_EQ(P[90].y, 0);
+
+    // A pivot the linkage cannot reach leaves it flat, not undefined.
+    Robot.RbtPntRel[73].y = 500;
+    Robot.CalculateRobotPosition();
+    EXPECT_DOUBLE_EQ(P[75].z, P[73].z);
+    EXPECT_TRUE(std::isfinite(Robot.RbtPnt[91].z));
 }
 
 TEST_F(Kinematics, PositionTexts)

@@ -43,6 +43,21 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& from)
     to.insert(to.end(), from.begin(), from.end());
 }
 
+// The points, lines, surfaces and colours, each after its heading.
+void AppendGeometry(std::vector<std::string>& l, const std::vector<std::string>& points,
+                    const std::vector<std::string>& lines, const std::vector<std::string>& surfaces,
+                    const std::vector<std::string>& colors)
+{
+    l.push_back("Points");
+    Append(l, points);
+    l.push_back("Lines");
+    Append(l, lines);
+    l.push_back("Surfaces");
+    Append(l, surfaces);
+    l.push_back("Colors");
+    Append(l, colors);
+}
+
 }  // namespace
 
 FileLines RobotSpec::Build() const
@@ -70,14 +85,7 @@ FileLines RobotSpec::Build() const
     l.push_back("Points per link");
     for (std::size_t i = 0; i < links.size(); ++i)
         l.push_back("Link" + std::to_string(i) + " : " + std::to_string(links[i]));
-    l.push_back("Points");
-    Append(l, points);
-    l.push_back("Lines");
-    Append(l, lines);
-    l.push_back("Surfaces");
-    Append(l, surfaces);
-    l.push_back("Colors");
-    Append(l, colors);
+    AppendGeometry(l, points, lines, surfaces, colors);
     return f;
 }
 
@@ -91,14 +99,7 @@ FileLines ScenerySpec::Build() const
          "Points : " + std::to_string(points.size()),
          "Lines : " + std::to_string(lines.size()),
          "Surfaces : " + std::to_string(surfaces.size()),
-         "Colors : " + std::to_string(colors.size()),
-         "Points"};
-    Append(l, points);
-    l.push_back("Lines");
-    Append(l, lines);
-    l.push_back("Surfaces");
-    Append(l, surfaces);
-    l.push_back("Colors");
-    Append(l, colors);
+         "Colors : " + std::to_string(colors.size())};
+    AppendGeometry(l, points, lines, surfaces, colors);
     return f;
 }

@@ -68,6 +68,8 @@ TEST(RobotFile, AnswersEachBadLineWithItsNumber)
         {"surface of 500 vertices", 36, Surface(500), 36},
         {"surface of 100 vertices", 36, Surface(100), 0},
         {"colour code beyond the palette", 37, "3 4 5 -100", 37},
+        {"colour code at the palette's end", 37, "3 4 5 -99", 0},
+        {"colour code of the least integer", 37, "3 4 5 -9223372036854775808", 37},
         {"name of 79 characters", 3, "Name : \"" + std::string(79, 'n') + "\"", 0},
         {"name of 80 characters", 3, "Name : \"" + std::string(80, 'n') + "\"", 3},
         {"name of 5000 characters", 3, "Name : \"" + std::string(5000, 'n') + "\"", 3},
@@ -110,6 +112,21 @@ TEST(RobotFile, GarbageAndBinaryInputAnswerWithALine)
         const int result = Robot.OpenRobot(dir.Write("g.rbt", text).c_str());
         EXPECT_GT(result, 0) << text.substr(0, 20);
     }
+}
+
+TEST(RobotFile, NumberBeyondARealIsNotScanned)
+{
+    // Such values once made the solid renderer split without end; the
+    // point keeps what the previous point line left in the fields.
+    TempDir dir;
+    FileLines file = RobotSpec{}.Build();
+    file.Line(28) = "2 5" + std::string(126, '5') + " 10 0";
+    ASSERT_EQ(Load(dir, file), 0);
+    EXPECT_DOUBLE_EQ(Robot.RbtPntRel[2].x, 10);
+    EXPECT_DOUBLE_EQ(Robot.RbtPntRel[2].y, 0);
+    file.Line(28) = "2 1e999 10 0";
+    ASSERT_EQ(Load(dir, file), 0);
+    EXPECT_DOUBLE_EQ(Robot.RbtPntRel[2].x, 10);
 }
 
 TEST(RobotFile, FillsJointsInTheOrderTheirNumbersSay)
