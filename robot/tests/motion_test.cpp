@@ -382,3 +382,30 @@ TEST(Position, InPausesAndWhileTheSlowerMotorStillRuns)
         EXPECT_FLOAT_EQ(Robot.aq[2], Robot.StepsToJoint(2, c.two)) << c.t;
     }
 }
+
+TEST_F(Motion, ASwitchIsActiveOnlyBelowItsThreshold)
+{
+    LoadRobot("assets/robots/quorvel.rbt");
+    struct Case {
+        int motor;
+        SwitchKind kind;
+        std::uint8_t level;
+        std::uint8_t state;
+    };
+    const Case cases[] = {
+        {1, SwitchKind::Lower, 230, NoSwitch}, {1, SwitchKind::Lower, 229, AtLowerLimit},
+        {3, SwitchKind::Upper, 154, NoSwitch}, {3, SwitchKind::Upper, 153, AtUpperLimit},
+        {5, SwitchKind::Reference, 166, NoSwitch}, {5, SwitchKind::Reference, 165, AtReference},
+    };
+    for (const Case& c : cases) {
+        SimulatedCardConfig config = SimulatedArm({});
+        for (SimulatedSwitch& s : config.switches)
+            if (s.motor == c.motor && s.kind == c.kind) s.idle_level = c.level;
+        card.set_config(config);
+        ReadLimitSwitches(0);
+        EXPECT_EQ(MotorState[c.motor], c.state) << "motor " << c.motor << " level " << int(c.level);
+        ReadLimitSwitches(1);
+        EXPECT_EQ(MotorState[c.motor], NoSwitch) << "a test reading";
+        EXPECT_EQ(OldMotorState[c.motor], c.state);
+    }
+}

@@ -102,6 +102,20 @@ TEST_F(Simulation, AMoveWithoutDurationShowsItsEndAtOnce)
     EXPECT_EQ(FrameRate, 0);
 }
 
+TEST_F(Simulation, RefreshesTheMotorLinesWhileTheCardIsInUse)
+{
+    ASSERT_EQ(StartIOCard("assets/IOCARD.CFG", CardKind::Simulated), "");
+    SimulatedCard& card = *SimulatedCardInUse();
+    for (int channel = 8; channel <= 19; ++channel) {
+        card.out(0x304, std::uint8_t(channel));
+        card.out(0x305, 200);
+    }
+    ImageCanvas view(100, 80);
+    SimulateMove(nullptr, SimulationView{&view, FrontFrom, At}, nullptr);
+    for (int channel = 8; channel <= 19; ++channel) EXPECT_EQ(card.line_code(channel), 0) << channel;
+    StartIOCard("no-such-dir/iocard.cfg", CardKind::Simulated);
+}
+
 TEST_F(Simulation, MoveChartBarsAndCurves)
 {
     ImageCanvas chart(640, 480);
