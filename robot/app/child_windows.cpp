@@ -36,6 +36,8 @@ void ChildWindow::Render()
 void ChildWindow::Invalidate()
 {
     dirty_ = true;
+    // A window of no size is never painted, so it is placed here too.
+    client_.LayOut(*this);
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "qt_dialogs.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
     QtDialogs dialogs;
     MainFrame frame(dialogs);
     dialogs.set_parent(&frame);
+    // Without a window manager a maximised window keeps its size: place it too.
+    frame.setGeometry(frame.screen()->availableGeometry());
     frame.showMaximized();
     frame.Client()->StartUp(kind);
     frame.Client()->LoadFiles(files);

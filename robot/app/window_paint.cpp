@@ -42,7 +42,7 @@ void SwitchPanel(Canvas& dc, const InfoRows& rows)
     Draw3DRect(dc, top.left, top.top, top.right, bottom.bottom, Black, White);
     const Pen previous = dc.set_pen(Pen{PenStyle::Solid, 1, Blue});
     const double w = rows.w, dx = rows.dx;
-    const int n = nMotors;
+    const int n = Robot.Defined ? nMotors : 0;
     dc.set_text_align(HAlign::Center, VAlign::Top);
     for (int c = 0; c < n; ++c) {
         const int x = int((0.7 * c / n + 0.3) * (w - dx) + (0.7 - 0.7 * c / n) * dx);
@@ -143,5 +143,5 @@ void PaintInformation(Canvas& dc)
     Display.info = &dc;
     Display.info_width = dc.width();
     Display.info_height = dc.height();
-    DrawLimitSwitches(1);
+    if (Robot.Defined) DrawLimitSwitches(1);
 }
