@@ -5,8 +5,9 @@
 
 namespace {
 
-// Sleeps wake up to about this late on an idle Linux machine.
-constexpr std::int64_t SpinStretchNs = 150'000;
+// A sleep may wake a few hundred microseconds late on a busy machine: only
+// the first fifth of a 0.5 ms pass is slept, the rest is spun.
+constexpr std::int64_t SpinStretchNs = 400'000;
 
 SteadyMotionClock steady;
 MotionClock* current = &steady;
