@@ -29,6 +29,7 @@ constexpr std::int32_t PassWrap = 86486400;
 constexpr int CalibrationPasses = 2000;
 constexpr std::int16_t CalibrationDelay = 2000;
 constexpr int DummyMotors = 3;
+constexpr int CalibrationRuns = 5;
 
 // The last pass of the previous loop, on the clock it ran on: a loop that
 // follows at once still waits one pass before stepping again.
@@ -152,8 +153,14 @@ std::int16_t CalibrateDelay()
         const std::int64_t passes = BasicLoop(delay, 1);
         return double(clock.now_ns() - begin) * 1e-9 / double(std::max<std::int64_t>(passes, 1));
     };
-    const double T0 = secondsPerPass(0);
-    const double T2000 = secondsPerPass(CalibrationDelay);
+    // The fastest of a few runs: a run the system interrupted says nothing.
+    auto fastest = [&](std::int16_t delay) {
+        double best = secondsPerPass(delay);
+        for (int run = 1; run < CalibrationRuns; ++run) best = std::min(best, secondsPerPass(delay));
+        return best;
+    };
+    const double T0 = fastest(0);
+    const double T2000 = fastest(CalibrationDelay);
     for (int m = 1; m <= motors; ++m) {
         OutPortAdr[SteppingUp][m] = lines[m];
         Robot.qSteps[m] = steps[m];
