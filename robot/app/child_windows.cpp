@@ -66,7 +66,7 @@ void ChildWindow::moveEvent(QMoveEvent*)
 
 void ChildWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (!client_.TypedText(event->text())) QWidget::keyPressEvent(event);
+    if (!client_.KeyPressed(*event)) QWidget::keyPressEvent(event);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event)

@@ -551,6 +551,23 @@ bool MyMDIClient::CanClose()
     return true;
 }
 
+bool MyMDIClient::KeyPressed(const QKeyEvent& event)
+{
+    // The shortcut map does not always match the keypad's plus and minus
+    // (seen on X11), so the speed keys are also taken from the key itself.
+    if (event.modifiers() & Qt::KeypadModifier) {
+        if (event.key() == Qt::Key_Plus) {
+            Command(Cm::SpeedIncrease);
+            return true;
+        }
+        if (event.key() == Qt::Key_Minus) {
+            Command(Cm::SpeedDecrease);
+            return true;
+        }
+    }
+    return TypedText(event.text());
+}
+
 bool MyMDIClient::TypedText(const QString& text)
 {
     if (text.isEmpty()) return false;
@@ -628,5 +645,5 @@ void MyMDIClient::resizeEvent(QResizeEvent* event)
 
 void MyMDIClient::keyPressEvent(QKeyEvent* event)
 {
-    if (!TypedText(event->text())) QMdiArea::keyPressEvent(event);
+    if (!KeyPressed(*event)) QMdiArea::keyPressEvent(event);
 }

@@ -29,6 +29,8 @@ public:
     // Asked before the frame closes; false keeps the program running.
     bool CanClose();
 
+    // A key pressed in the client or a child; true when it was taken.
+    bool KeyPressed(const QKeyEvent& event);
     // Characters typed in the client or a child; true when any was taken.
     bool TypedText(const QString& text);
     void CheckSurprise(char32_t ch);

@@ -414,6 +414,11 @@ TEST_F(Station, ManualSpeedSteps)
         down.push_back(KeySpeed);
     }
     EXPECT_EQ(down, (std::vector<int>{1000, 666, 500, 400, 333, 285, 250, 222, 200, 200}));
+    // The keypad's plus key in a child window.
+    QTest::keyClick(Client()->View(ChildKind::FrontView), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(KeySpeed, 222);
+    QTest::keyClick(Client()->Info(), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(KeySpeed, 200);
     Client()->Command(Cm::CommandMode);
     Client()->Command(Cm::SpeedIncrease);
     EXPECT_EQ(KeySpeed, 200) << "playback mode ignores the speed keys";
