@@ -1,11 +1,14 @@
 #include "frame.h"
 
+#include "num_lock.h"
 #include "station_state.h"
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 MainFrame::MainFrame(StationDialogs& dialogs) : client_(new MyMDIClient(dialogs, this))
@@ -16,6 +19,23 @@ MainFrame::MainFrame(StationDialogs& dialogs) : client_(new MyMDIClient(dialogs,
     BuildMenu();
     BuildToolBar();
     statusBar()->setSizeGripEnabled(false);
+    BuildNumLockIndicator();
+}
+
+void MainFrame::BuildNumLockIndicator()
+{
+    // Left out where the lock state cannot be read.
+    if (!NumLockState()) return;
+    auto* label = new QLabel(statusBar());
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(" NUM ") + 8);
+    label->setAlignment(Qt::AlignCenter);
+    statusBar()->addPermanentWidget(label);
+    auto* poll = new QTimer(this);
+    const auto show = [label] { label->setText(NumLockState().value_or(false) ? "NUM" : ""); };
+    connect(poll, &QTimer::timeout, label, show);
+    poll->start(250);
+    show();
 }
 
 QAction* MainFrame::Action(int id) const

@@ -26,6 +26,7 @@ private:
     QAction* Item(QMenu* menu, const char* text, int id, const char* hint, QKeySequence key = {});
     void BuildMenu();
     void BuildToolBar();
+    void BuildNumLockIndicator();
 
     MyMDIClient* client_;
     std::map<int, QAction*> actions_;
