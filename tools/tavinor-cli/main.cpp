@@ -1,4 +1,5 @@
 // tavinor-cli: the robot station's files from the shell.
+#include "motion_commands.h"
 #include "move.h"
 #include "render.h"
 #include "robot.h"
@@ -26,7 +27,10 @@ int ShowUsage()
         "       tavinor-cli move ROBOT.rbt MOVE.mov\n"
         "       tavinor-cli render ROBOT.rbt [--scenery S.scn] [--move M.mov --time T]\n"
         "                          [--view front|side1|side2|up] [--solid] [--size WxH]\n"
-        "                          --out FILE.png\n",
+        "                          --out FILE.png\n"
+        "       tavinor-cli execute ROBOT.rbt MOVE.mov [--card=sim|hardware] [--start-steps s1,...]\n"
+        "                           [--iocard=FILE] [--virtual-clock]\n"
+        "       tavinor-cli simulate ROBOT.rbt MOVE.mov [--scaling F] [--out-dir D] [--virtual-clock]\n",
         stderr);
     return Usage;
 }
@@ -195,5 +199,7 @@ int main(int argc, char** argv)
     if (command == "fk") return ForwardKinematics(argc - 2, argv + 2);
     if (command == "move") return CompileMove(argc - 2, argv + 2);
     if (command == "render") return Render(argc - 2, argv + 2);
+    if (command == "execute") return ExecuteCommand(argc - 2, argv + 2);
+    if (command == "simulate") return SimulateCommand(argc - 2, argv + 2);
     return ShowUsage();
 }
