@@ -19,7 +19,8 @@ constexpr int Failure = 1;
 constexpr int Usage = 2;
 constexpr int MaxImageSide = 8192;
 
-int ShowUsage()
+// Prints the usage on out; returns the status of a bad command line.
+int ShowUsage(std::FILE* out = stderr)
 {
     std::fputs(
         "usage: tavinor-cli check [--robot ROBOT.rbt] FILE...\n"
@@ -31,7 +32,7 @@ int ShowUsage()
         "       tavinor-cli execute ROBOT.rbt MOVE.mov [--card=sim|hardware] [--start-steps s1,...]\n"
         "                           [--iocard=FILE] [--virtual-clock]\n"
         "       tavinor-cli simulate ROBOT.rbt MOVE.mov [--scaling F] [--out-dir D] [--virtual-clock]\n",
-        stderr);
+        out);
     return Usage;
 }
 
@@ -195,6 +196,10 @@ int main(int argc, char** argv)
 {
     if (argc < 2) return ShowUsage();
     const std::string command = argv[1];
+    if (command == "--help" && argc == 2) {
+        ShowUsage(stdout);
+        return 0;
+    }
     if (command == "check") return Check(argc - 2, argv + 2);
     if (command == "fk") return ForwardKinematics(argc - 2, argv + 2);
     if (command == "move") return CompileMove(argc - 2, argv + 2);
