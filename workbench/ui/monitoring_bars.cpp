@@ -93,8 +93,10 @@ void balken_anzeige(int output, int rule, const int16_t* xk)
     full_viewport();
     for (int k = 0; k < n; ++k) {
         const int x = X0 - 7 + xk[k], y = Y0 - YLEN;
-        if (old_top[k] < top[k]) clear_ber(x, y + std::max(old_top[k], int16_t{0}), x + bar_width, y + top[k] - 1, LightGray);
-        old_top[k] = static_cast<int16_t>(top[k]);
+        // A stack higher than the diagram is cut at its top.
+        const int now = std::max(top[k], 0), before = std::max<int>(old_top[k], 0);
+        if (before < now) clear_ber(x, y + before, x + bar_width, y + now - 1, LightGray);
+        old_top[k] = static_cast<int16_t>(now);
     }
 }
 
