@@ -44,10 +44,11 @@ void segment(int rule, bool selected, int x, int top, int bottom, int pattern)
     if (height > 20 && middle > 5) {
         setfillstyle(SOLID_FILL, LightGray);
         bar(x + 1, middle - 7, x + 13, middle + 7);
-        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        // The small font keeps two digits inside the bar.
+        settextstyle(SMALL_FONT, HORIZ_DIR, 4);
         settextjustify(CENTER_TEXT, TOP_TEXT);
         setcolor(15);
-        outtextxy(x + 7, middle - 4, std::to_string(rule + 1));
+        outtextxy(x + 7, middle - 5, std::to_string(rule + 1));
     }
 }
 
@@ -87,7 +88,11 @@ void balken_anzeige(int output, int rule, const int16_t* xk)
         if (e < 0 || e >= n) continue;
         const int bottom = top[e];
         top[e] = bottom - static_cast<int>(YLEN * prj.regelakt[r]);
-        if (bottom - top[e] > 2) segment(r, r == rule, xk[e], top[e], bottom, pattern[e]);
+        if (bottom - top[e] > 2)
+            segment(r, r == rule, xk[e], top[e], bottom, pattern[e]);
+        else if (bottom > top[e])
+            // Too thin to draw, but what an earlier sample drew there must go.
+            clear_ber(xk[e], top[e], xk[e] + bar_width, bottom - 1, LightGray);
         pattern[e] = (pattern[e] + 1) % 4;
     }
     full_viewport();
