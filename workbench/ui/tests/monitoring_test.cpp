@@ -137,6 +137,17 @@ TEST_F(MonitoringTest, StoppedBeforeWrapShowsOnlyTheRecordedSamples)
         EXPECT_EQ(bgi::getpixel(X0 - 7 + bzeiger + 5, y), LightGray);
 }
 
+TEST_F(MonitoringTest, StoppedBeforeTheFirstSampleHasNoCursor)
+{
+    open("key s\nwait 100\nkey Left\nwait 100\nkey Esc\n");
+    menue_beobachten();
+    ASSERT_EQ(bzeiger, 0);
+    // Inside the frame of the trend, its left margin included.
+    for (int x = X0 - 8; x <= X0 + XLEN + 8; ++x)
+        for (int y = trend_top(); y <= trend_top() + trend_height(); ++y)
+            ASSERT_EQ(bgi::getpixel(x, y), LightGray) << x << "," << y;
+}
+
 TEST_F(MonitoringTest, RuleAboveNineIsChosenFromTheBarList)
 {
     // The list of "small" runs from the last rule backwards: Rule_12, Rule_11, ...
