@@ -255,6 +255,7 @@ int click_command(screen_state& s, int x, int y)
 void menue_beobachten()
 {
     screen_state s;
+    fb.y2 = static_cast<int16_t>(YMAX - 15);
     X0 = static_cast<int16_t>(fb.x1 + 25);
     XLEN = static_cast<int16_t>(fb.x2 - fb.x1 - 50);
     Y0 = static_cast<int16_t>(fb.y2 - 40);

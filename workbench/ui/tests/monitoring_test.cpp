@@ -80,9 +80,9 @@ protected:
         UiTest::TearDown();
     }
 
-    void open(const std::string& script)
+    void open(const std::string& script, int height = 480)
     {
-        start(script);
+        start(script, height);
         layout_init();
     }
 
@@ -149,6 +149,23 @@ TEST_F(MonitoringTest, StoppedBeforeTheFirstSampleHasNoCursor)
     for (int x = X0 - 8; x <= X0 + XLEN + 8; ++x)
         for (int y = trend_top(); y <= trend_top() + trend_height(); ++y)
             ASSERT_EQ(bgi::getpixel(x, y), LightGray) << x << "," << y;
+}
+
+TEST_F(MonitoringTest, OutputDiagramFitsTheScreenHeight)
+{
+    for (int height : {480, 400, 350}) {
+        OpenFlg = 0;
+        open("wait 500\nkey Esc\n", height);
+        menue_beobachten();
+        EXPECT_EQ(fb.y2, height - 16);
+        // The output marker stands in its strip below the axis, on the screen.
+        bool marker = false;
+        for (int y = Y0 + 18; y <= Y0 + 33; ++y)
+            for (int x = X0 - 7; x <= X0 + XLEN + 7; ++x) marker = marker || bgi::getpixel(x, y) == 4;
+        EXPECT_TRUE(marker) << height;
+        EXPECT_LT(Y0 + 34, height);
+        screen::close();
+    }
 }
 
 TEST_F(MonitoringTest, RuleAboveNineIsChosenFromTheBarList)
