@@ -44,10 +44,11 @@ void segment(int rule, bool selected, int x, int top, int bottom, int pattern)
     if (height > 20 && middle > 5) {
         setfillstyle(SOLID_FILL, LightGray);
         bar(x + 1, middle - 7, x + 13, middle + 7);
-        settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+        // The small font keeps two digits inside the bar.
+        settextstyle(SMALL_FONT, HORIZ_DIR, 4);
         settextjustify(CENTER_TEXT, TOP_TEXT);
         setcolor(15);
-        outtextxy(x + 7, middle - 4, std::to_string(rule + 1));
+        outtextxy(x + 7, middle - 5, std::to_string(rule + 1));
     }
 }
 
@@ -87,14 +88,20 @@ void balken_anzeige(int output, int rule, const int16_t* xk)
         if (e < 0 || e >= n) continue;
         const int bottom = top[e];
         top[e] = bottom - static_cast<int>(YLEN * prj.regelakt[r]);
-        if (bottom - top[e] > 2) segment(r, r == rule, xk[e], top[e], bottom, pattern[e]);
+        if (bottom - top[e] > 2)
+            segment(r, r == rule, xk[e], top[e], bottom, pattern[e]);
+        else if (bottom > top[e])
+            // Too thin to draw, but what an earlier sample drew there must go.
+            clear_ber(xk[e], top[e], xk[e] + bar_width, bottom - 1, LightGray);
         pattern[e] = (pattern[e] + 1) % 4;
     }
     full_viewport();
     for (int k = 0; k < n; ++k) {
         const int x = X0 - 7 + xk[k], y = Y0 - YLEN;
-        if (old_top[k] < top[k]) clear_ber(x, y + std::max(old_top[k], int16_t{0}), x + bar_width, y + top[k] - 1, LightGray);
-        old_top[k] = static_cast<int16_t>(top[k]);
+        // A stack higher than the diagram is cut at its top.
+        const int now = std::max(top[k], 0), before = std::max<int>(old_top[k], 0);
+        if (before < now) clear_ber(x, y + before, x + bar_width, y + now - 1, LightGray);
+        old_top[k] = static_cast<int16_t>(now);
     }
 }
 

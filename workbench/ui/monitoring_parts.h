@@ -16,7 +16,9 @@ extern int16_t FlgInit, FlgReset, FlgArchv, FlgSimul, ovcnt, loop;
 extern int16_t NullFlg;
 extern char icx1[10], icx2[10], ocx1[10];
 
-extern const graph_rect bt1, bt2, bt3, bza, stp, reg, dg, fb;
+extern const graph_rect bt1, bt2, bt3, bza, stp, reg, dg;
+// The output diagram reaches down to 15 pixels above the screen's bottom.
+extern graph_rect fb;
 
 // Number format for a range (at least 10 bytes).
 void zahlen_scale(double minimum, double maximum, char* format);

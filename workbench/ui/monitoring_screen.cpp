@@ -1,5 +1,6 @@
 // The monitoring screen: its layout, the selectors, and the input loop that
 // samples while running and walks the history while stopped.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,13 +100,16 @@ void wait_release()
     while (MouseFlg && (mpos(&x, &y) & 1)) screen::wait_input(1);
 }
 
+// Stopped before the first sample, there is no history to walk.
+bool has_history(const screen_state& s) { return !s.running && s.end_column > X0 - 7; }
+
 // Stopped: the history again from the ring and the sample under the cursor.
 void history_again(screen_state& s)
 {
     if (s.running) return;
     history_init(&s.start, &s.end_column);
-    if (s.cursor >= s.end_column) s.cursor = s.end_column - 1;
-    if (s.cursor < X0 - 7) s.cursor = X0 - 7;
+    if (!has_history(s)) return;
+    s.cursor = std::clamp(s.cursor, X0 - 7, s.end_column - 1);
     history_draw(s.start, s.cursor, -1, s.xk);
 }
 
@@ -196,9 +200,8 @@ bool stop_start(screen_state& s)
         if (s.running) {
             stop_timectrl();
             s.running = false;
-            history_init(&s.start, &s.end_column);
-            s.cursor = s.end_column - 1;
-            history_draw(s.start, s.cursor, -1, s.xk);
+            s.cursor = X0 + XLEN + 7;  // the newest sample
+            history_again(s);
         } else {
             restore_balken(odx1, s.xk);
             restore_time();
@@ -213,7 +216,7 @@ bool stop_start(screen_state& s)
 
 void move_cursor(screen_state& s, int direction)
 {
-    if (s.running) return;
+    if (!has_history(s)) return;
     const int step = s.idle >= 150 ? 1 : 4;
     s.idle = 0;
     int x = s.cursor + direction * step;
@@ -227,7 +230,7 @@ void move_cursor(screen_state& s, int direction)
 // A left click as the key of what it hit, 0 for nothing.
 int click_command(screen_state& s, int x, int y)
 {
-    if (!s.running && std::abs(x - s.cursor) <= 2 && y >= trend_top() && y <= trend_top() + trend_height()) {
+    if (has_history(s) && std::abs(x - s.cursor) <= 2 && y >= trend_top() && y <= trend_top() + trend_height()) {
         history_show(s.start, s.end_column, &s.cursor, y, s.xk);
         return 0;
     }
@@ -252,6 +255,7 @@ int click_command(screen_state& s, int x, int y)
 void menue_beobachten()
 {
     screen_state s;
+    fb.y2 = static_cast<int16_t>(YMAX - 15);
     X0 = static_cast<int16_t>(fb.x1 + 25);
     XLEN = static_cast<int16_t>(fb.x2 - fb.x1 - 50);
     Y0 = static_cast<int16_t>(fb.y2 - 40);

@@ -16,7 +16,8 @@ char icx1[10] = "% 0.2f", icx2[10] = "% 0.2f", ocx1[10] = "% 0.2f";
 
 const graph_rect bt1{13, 14, 98, 34}, bt2{13, 40, 98, 60}, bt3{13, 66, 98, 86}, bza{105, 14, 154, 86};
 const graph_rect stp{13, 125, 89, 145}, reg{96, 125, 154, 145};
-const graph_rect dg{171, 14, 626, 145}, fb{171, 160, 626, 464};
+const graph_rect dg{171, 14, 626, 145};
+graph_rect fb{171, 160, 626, 464};
 
 namespace {
 

@@ -12,10 +12,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clock/clock.h"
+#include "archive_protocol.h"
 #include "curve_generator.h"
+#include "files/local_socket.h"
 #include "diagram.h"
 #include "input_source.h"
 #include "monitoring.h"
@@ -77,9 +80,9 @@ protected:
         UiTest::TearDown();
     }
 
-    void open(const std::string& script)
+    void open(const std::string& script, int height = 480)
     {
-        start(script);
+        start(script, height);
         layout_init();
     }
 
@@ -135,6 +138,34 @@ TEST_F(MonitoringTest, StoppedBeforeWrapShowsOnlyTheRecordedSamples)
     // Nothing right of the newest sample.
     for (int y = trend_top(); y <= trend_top() + trend_height(); ++y)
         EXPECT_EQ(bgi::getpixel(X0 - 7 + bzeiger + 5, y), LightGray);
+}
+
+TEST_F(MonitoringTest, StoppedBeforeTheFirstSampleHasNoCursor)
+{
+    open("key s\nwait 100\nkey Left\nwait 100\nkey Esc\n");
+    menue_beobachten();
+    ASSERT_EQ(bzeiger, 0);
+    // Inside the frame of the trend, its left margin included.
+    for (int x = X0 - 8; x <= X0 + XLEN + 8; ++x)
+        for (int y = trend_top(); y <= trend_top() + trend_height(); ++y)
+            ASSERT_EQ(bgi::getpixel(x, y), LightGray) << x << "," << y;
+}
+
+TEST_F(MonitoringTest, OutputDiagramFitsTheScreenHeight)
+{
+    for (int height : {480, 400, 350}) {
+        OpenFlg = 0;
+        open("wait 500\nkey Esc\n", height);
+        menue_beobachten();
+        EXPECT_EQ(fb.y2, height - 16);
+        // The output marker stands in its strip below the axis, on the screen.
+        bool marker = false;
+        for (int y = Y0 + 18; y <= Y0 + 33; ++y)
+            for (int x = X0 - 7; x <= X0 + XLEN + 7; ++x) marker = marker || bgi::getpixel(x, y) == 4;
+        EXPECT_TRUE(marker) << height;
+        EXPECT_LT(Y0 + 34, height);
+        screen::close();
+    }
 }
 
 TEST_F(MonitoringTest, RuleAboveNineIsChosenFromTheBarList)
@@ -353,6 +384,89 @@ TEST_F(ArchiveTest, ReplayNeedsTheCurveGenerator)
     EXPECT_EQ(archive_read(values, 2), 17);
     EXPECT_EQ(values[0], 5.f);
     ArchvCtrl(1);
+}
+
+// A service on a socket that answers as told, and notes what it was asked.
+class FakeService {
+public:
+    // greeting: what it sends on connecting; start_result: its answer to the
+    // start; writes are never answered when mute_writes.
+    FakeService(std::string path, std::string greeting, uint16_t start_result, bool mute_writes)
+        : path_(std::move(path))
+    {
+        listener_ = files::local_listen(path_.c_str());
+        thread_ = std::thread([=, this] {
+            const int fd = files::local_accept(listener_);
+            if (fd < 0) return;
+            files::local_write(fd, greeting.data(), greeting.size());
+            unsigned char in[archive::kRequestSize], out[archive::kReplySize];
+            while (files::local_read(fd, in, sizeof in, 5000) == 0) {
+                archive::Request request;
+                archive::decode(in, request);
+                functions.push_back(request.function);
+                if (mute_writes && request.function == archive::WRITE) continue;
+                archive::Reply reply;
+                reply.result = request.function == archive::START ? start_result : uint16_t{archive::ARCHIVE};
+                archive::encode(reply, out);
+                files::local_write(fd, out, sizeof out);
+            }
+            files::local_close(fd);
+        });
+    }
+    ~FakeService() { finish(); }
+    // The functions asked for, once the client has gone.
+    std::vector<uint16_t> finish()
+    {
+        if (thread_.joinable()) {
+            // A service never connected to is released by a connection of our own.
+            files::local_close(files::local_connect(path_.c_str()));
+            thread_.join();
+            files::local_close(listener_);
+            ::unlink(path_.c_str());
+        }
+        return functions;
+    }
+    std::vector<uint16_t> functions;
+
+private:
+    std::string path_;
+    int listener_ = -1;
+    std::thread thread_;
+};
+
+TEST_F(ArchiveTest, FailingServicesAreDroppedAndMonitoringGoesOn)
+{
+    using F = std::vector<uint16_t>;
+    const struct {
+        const char* greeting;
+        uint16_t start_result;
+        bool mute_writes;
+        F asked;  // empty: a working service, asked to start, write every sample and stop
+    } cases[] = {
+        {"KORVALIN (c)qy", 16, false, F{}},                           // not installed
+        {"KORVALIN (c)qx", 5, false, F{archive::START}},             // a fault at the start
+        {"KORVALIN (c)qx", 16, true, F{archive::START, archive::WRITE}},  // a write never answered
+        {"KORVALIN (c)qx", 16, false, F{}},
+    };
+    for (const auto& c : cases) {
+        OpenFlg = 0;
+        FakeService service(socket_, c.greeting, c.start_result, c.mute_writes);
+        setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
+        open("wait 1000\nkey Enter\nwait 1000\nkey Esc\n");
+        menue_beobachten();
+        screen::close();
+        const F asked = service.finish();
+        const std::string name = std::string(c.greeting) + " " + std::to_string(c.start_result);
+        EXPECT_GT(rzeiger, 10) << name;
+        if (&c != &cases[3]) {
+            EXPECT_EQ(asked, c.asked) << name;
+            continue;
+        }
+        ASSERT_GE(asked.size(), 2u);
+        EXPECT_EQ(asked.front(), archive::START);
+        EXPECT_EQ(asked.back(), archive::STOP);
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), archive::WRITE), rzeiger);
+    }
 }
 
 }  // namespace
