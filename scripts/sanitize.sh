@@ -19,14 +19,15 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --parallel "$(nproc)"
 
-# A finding ends the process with a non-zero status, so the test fails. Every
-# report is also written to logs/, so a finding in a program that a test starts
-# and only expects to fail fails the run as well.
+# A finding ends its process with status 23 (ASan, LSan) or 24 (UBSan), so the
+# test fails. ASan and LSan reports also go to sanitizer-logs/, and any report
+# there fails the run, even one from a program a test starts and expects to fail
+# (gcc's UBSan ignores log_path beside ASan: its reports stay on stderr).
 logs="$build/sanitizer-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:exitcode=23:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1:log_path=$logs/asan"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=24:log_path=$logs/ubsan"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=24"
 status=0
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@") || status=$?
 if compgen -G "$logs/*" >/dev/null; then
