@@ -7,16 +7,15 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/ensure-packages.sh"
 build="$here/build-asan"
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    # The runtime comes with each executable; REVE.ZIV and other shared objects
-    # are linked against it too and resolve its symbols from the process.
-    CC=gcc CXX=g++ cmake -S "$here" -B "$build" -G Ninja \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="$flags" \
-        -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-        -DCMAKE_MODULE_LINKER_FLAGS="$flags"
-fi
+# Configured every time, so a build directory made with older flags gets these.
+# The runtime comes with each executable; REVE.ZIV and the other shared objects
+# are linked against it too and resolve its symbols from the process.
+CC=gcc CXX=g++ cmake -S "$here" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
 # A finding ends its process with status 23 (ASan, LSan) or 24 (UBSan), so the
