@@ -6,13 +6,15 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/ensure-packages.sh"
 build="$here/build-fuzz"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_FUZZ=ON \
-        -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
-        -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
-fi
-cmake --build "$build" --parallel "$(nproc)"
+# Undefined behaviour must stop the run like a crash, not just print a line.
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# Configured every time, so a build directory made with older flags gets these.
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_FUZZ=ON \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+
+# Every target that fuzz/CMakeLists.txt declares.
+mapfile -t targets < <(sed -n 's/^korv_fuzzer(\([A-Za-z0-9_]*\).*/\1/p' "$here/fuzz/CMakeLists.txt")
 
 run_target() {
     local name=$1; shift
@@ -22,12 +24,27 @@ run_target() {
 }
 
 if [ "${1:-}" = "--regress" ]; then
+    cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+    failed=()
     for corpus in "$here"/fuzz/corpus/*/; do
         name=$(basename "$corpus")
-        [ -x "$build/bin/$name" ] || continue
-        run_target "$name" -runs=0
+        [[ " ${targets[*]} " == *" $name "* ]] || failed+=("$name (corpus without a target)")
     done
+    for name in "${targets[@]}"; do
+        if [ -z "$(ls -A "$here/fuzz/corpus/$name" 2>/dev/null)" ]; then
+            failed+=("$name (no saved corpus)")
+        elif ! run_target "$name" -runs=0; then
+            failed+=("$name")
+        fi
+    done
+    if [ ${#failed[@]} -ne 0 ]; then
+        printf 'fuzz.sh: failed: %s\n' "${failed[@]}" >&2
+        exit 1
+    fi
+    echo "fuzz.sh: ${#targets[@]} targets ran over their corpora without a finding"
 else
     name=${1:?usage: scripts/fuzz.sh TARGET [SECONDS] | --regress}
+    [[ " ${targets[*]} " == *" $name "* ]] || { echo "fuzz.sh: no fuzz target $name" >&2; exit 2; }
+    cmake --build "$build" --parallel "$(nproc)" --target "$name"
     run_target "$name" -max_total_time="${2:-60}" -print_final_stats=1
 fi

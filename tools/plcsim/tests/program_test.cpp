@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,8 +117,11 @@ TEST(PlcsimProgram, ServesThroughItsLinkAndReportsViolations)
 
 TEST(PlcsimProgram, BadArgumentsExitWithUsage)
 {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--cpu", "0999"}, {"--fault", "boom@1"}, {"--inputs", "/nonexistent.csv"}}) {
+    // A bad option is the usage status 2, a source that cannot be read the set-up failure 1;
+    // any other status (a crash, a sanitizer's exit) is a fault.
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"--cpu", "0999"}, 2}, {{"--fault", "boom@1"}, 2}, {{"--inputs", "/nonexistent.csv"}, 1}};
+    for (const auto& [args, expected] : cases) {
         int out = -1;
         const std::string err = "/tmp/korv_plcsim_args_" + std::to_string(getpid());
         const pid_t pid = spawn(args, out, err);
@@ -125,7 +129,7 @@ TEST(PlcsimProgram, BadArgumentsExitWithUsage)
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         close(out);
         EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_NE(WEXITSTATUS(status), 0) << args[0];
+        EXPECT_EQ(WEXITSTATUS(status), expected) << args[0];
         std::ifstream in(err);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(text.find("plcsim: "), std::string::npos) << text;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -52,9 +53,11 @@ TEST_F(GalleryTest, WritesEveryShotInBothModes)
 
 TEST_F(GalleryTest, RefusesBadArguments)
 {
-    EXPECT_NE(std::system((tool() + " > /dev/null 2>&1").c_str()), 0);
-    EXPECT_NE(std::system((tool() + " a b > /dev/null 2>&1").c_str()), 0);
-    EXPECT_NE(std::system((tool() + " --interactive --bogus > /dev/null 2>&1").c_str()), 0);
+    // Exactly the usage status: any other failure (a crash, a sanitizer's exit) is a fault.
+    for (const char* args : {"", " a b", " --interactive --bogus"}) {
+        const int status = std::system((tool() + args + " > /dev/null 2>&1").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args << ": " << status;
+    }
 }
 
 }  // namespace
