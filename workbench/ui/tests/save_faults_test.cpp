@@ -74,6 +74,12 @@ struct Fault {
     DiskAnswer answer;  // what the user says when an open fails
 };
 
+void PrintTo(const Fault& f, std::ostream* os)
+{
+    *os << std::strerror(f.error) << (f.sticky ? ", from then on" : ", once")
+        << (f.answer == DiskAnswer::retry ? ", retried" : "");
+}
+
 class SaveFaultTest : public WorkbenchTest, public ::testing::WithParamInterface<Fault> {
 protected:
     void TearDown() override
