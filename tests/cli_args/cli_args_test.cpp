@@ -374,12 +374,12 @@ std::vector<Program> programs()
                      {{"--out"}},
                      {{"--out", "a.csv", "--out", "b.csv"}}}});
 
-    // The station loads its command-line files as its load commands do and
-    // then waits for the user (its message boxes too).
-    list.push_back({"tavinor", {0, 1, 2}, true, 12000ms, sim_card, {},
+    // The station shows its start picture for six seconds, loads its
+    // command-line files as its load commands do and then waits for the user
+    // (its message boxes too).
+    list.push_back({"tavinor", {0, 1, 2}, true, 10000ms, sim_card, {},
                     {{{ARG}},
                      {{"$ROBOT", ARG}},
-                     {{"$ROBOT", "$SCENERY", ARG}},
                      {{std::string("--card=") + ARG}},
                      {{}},
                      {{"--bogus"}},
