@@ -347,18 +347,10 @@ int interactive(bool fullscreen)
 
 int main(int argc, char** argv)
 {
-    const char* const usage = "usage: ui-gallery OUTDIR\n       ui-gallery --interactive [--fullscreen]\n";
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
     const bool wants_interactive = argc >= 2 && std::strcmp(argv[1], "--interactive") == 0;
     const bool fullscreen = wants_interactive && argc == 3 && std::strcmp(argv[2], "--fullscreen") == 0;
-    // An option is never taken for the output directory.
-    const bool bad_dir = !wants_interactive && argc == 2 && argv[1][0] == '-';
-    if (argc < 2 || argc > 3 || bad_dir || (!wants_interactive && argc != 2) ||
-        (wants_interactive && argc == 3 && !fullscreen)) {
-        std::fputs(usage, stderr);
+    if (argc < 2 || argc > 3 || (!wants_interactive && argc != 2) || (wants_interactive && argc == 3 && !fullscreen)) {
+        std::fprintf(stderr, "usage: ui-gallery OUTDIR\n       ui-gallery --interactive [--fullscreen]\n");
         return 2;
     }
     std::string error;
