@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
-# Builds the project if needed and starts the fuzzy workbench on the small
-# sample project in an SDL window. With --headless SCRIPT it runs the event
-# script instead (no display needed); further arguments go to the program.
+# Builds the project if needed and runs the main job:
+#   ./run.sh                    the fuzzy workbench on the small sample project, linked
+#                               to the PLC simulator on a pseudo-terminal, in a window
+#   ./run.sh --headless SCRIPT  the same on the headless screen, driven by SCRIPT
+#   ./run.sh robot              the robot station with the sample robot, scenery and
+#                               move on the simulated I/O card
+# Further arguments go to the program.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/build.sh" >/dev/null
 bin="$here/build/bin"
-sample="$here/assets/projects/SMALL.FPL"
 
+if [ "${1:-}" = "robot" ]; then
+    shift
+    cd "$here/assets"
+    exec "$bin/tavinor" --card=sim robots/quorvel.rbt sceneries/workcell.scn moves/demo.mov "$@"
+fi
+
+args=()
 if [ "${1:-}" = "--headless" ]; then
     if [ $# -lt 2 ]; then
         echo "usage: ./run.sh [--headless SCRIPT] [workbench arguments...]" >&2
         exit 2
     fi
-    script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+    args=(--headless "$(cd "$(dirname "$2")" && pwd)/$(basename "$2")")
     shift 2
-    exec "$bin/fuzzy-workbench" "$sample" --headless "$script" "$@"
 fi
-exec "$bin/fuzzy-workbench" "$sample" "$@"
+
+# The simulated PLC stands at the other end of a pseudo-terminal for as long
+# as the workbench runs.
+link_dir=$(mktemp -d)
+"$bin/plcsim" --pty "$link_dir/plc" >/dev/null &
+plcsim_pid=$!
+trap 'kill "$plcsim_pid" 2>/dev/null; wait "$plcsim_pid" 2>/dev/null; rm -rf "$link_dir"' EXIT
+for _ in $(seq 100); do
+    [ -e "$link_dir/plc" ] && break
+    sleep 0.05
+done
+
+REVE_COM1="$link_dir/plc" "$bin/fuzzy-workbench" --link \
+    "$here/assets/projects/SMALL.FPL" "${args[@]}" "$@"

@@ -37,6 +37,13 @@ public:
     std::int16_t TargetsWithinLimits(std::int16_t phase) const;
     // Sets the robot's drawing joint values aq to the position at time t.
     void CalculatePosition(float t) const;
+    // Drives the real robot through every phase.
+    void Execute();
+    // Animates the move in a view (with the time cursor over the move
+    // window's chart when there is one).
+    void Simulate(Canvas& view, Canvas* moveWindow);
+    // The move chart: one bar per motor.
+    void Draw(Canvas& dc);
 
     RECT16 MotorWin[10] = {};
     std::uint16_t MotorWinLeft = 0;

@@ -21,6 +21,9 @@ int g_beeps = 0;
 
 bool open_audio() {
     if (g_device) return true;
+    // Interrupt and termination signals end the program as usual; SDL would
+    // turn them into a quit event that the workbench does not act on.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kRate;

@@ -70,6 +70,10 @@ std::uint16_t run(const PlclinkCommand& cmd)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(plclink_usage, stdout);
+        return 0;
+    }
     link_com_paths_absolute();
     PlclinkCommand cmd;
     std::string why;

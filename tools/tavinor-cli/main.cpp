@@ -1,4 +1,5 @@
 // tavinor-cli: the robot station's files from the shell.
+#include "motion_commands.h"
 #include "move.h"
 #include "render.h"
 #include "robot.h"
@@ -18,7 +19,8 @@ constexpr int Failure = 1;
 constexpr int Usage = 2;
 constexpr int MaxImageSide = 8192;
 
-int ShowUsage()
+// Prints the usage on out; returns the status of a bad command line.
+int ShowUsage(std::FILE* out = stderr)
 {
     std::fputs(
         "usage: tavinor-cli check [--robot ROBOT.rbt] FILE...\n"
@@ -26,8 +28,11 @@ int ShowUsage()
         "       tavinor-cli move ROBOT.rbt MOVE.mov\n"
         "       tavinor-cli render ROBOT.rbt [--scenery S.scn] [--move M.mov --time T]\n"
         "                          [--view front|side1|side2|up] [--solid] [--size WxH]\n"
-        "                          --out FILE.png\n",
-        stderr);
+        "                          --out FILE.png\n"
+        "       tavinor-cli execute ROBOT.rbt MOVE.mov [--card=sim|hardware] [--start-steps s1,...]\n"
+        "                           [--iocard=FILE] [--virtual-clock]\n"
+        "       tavinor-cli simulate ROBOT.rbt MOVE.mov [--scaling F] [--out-dir D] [--virtual-clock]\n",
+        out);
     return Usage;
 }
 
@@ -191,9 +196,15 @@ int main(int argc, char** argv)
 {
     if (argc < 2) return ShowUsage();
     const std::string command = argv[1];
+    if (command == "--help" && argc == 2) {
+        ShowUsage(stdout);
+        return 0;
+    }
     if (command == "check") return Check(argc - 2, argv + 2);
     if (command == "fk") return ForwardKinematics(argc - 2, argv + 2);
     if (command == "move") return CompileMove(argc - 2, argv + 2);
     if (command == "render") return Render(argc - 2, argv + 2);
+    if (command == "execute") return ExecuteCommand(argc - 2, argv + 2);
+    if (command == "simulate") return SimulateCommand(argc - 2, argv + 2);
     return ShowUsage();
 }

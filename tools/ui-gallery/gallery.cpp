@@ -345,12 +345,23 @@ int interactive(bool fullscreen)
 
 }  // namespace
 
+const char usage[] = "usage: ui-gallery OUTDIR\n       ui-gallery --interactive [--fullscreen]\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    // Any other word that looks like an option is not a directory to fill.
+    if (argc == 2 && argv[1][0] == '-' && argv[1][1] == '-' && std::strcmp(argv[1], "--interactive") != 0) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
     const bool wants_interactive = argc >= 2 && std::strcmp(argv[1], "--interactive") == 0;
     const bool fullscreen = wants_interactive && argc == 3 && std::strcmp(argv[2], "--fullscreen") == 0;
     if (argc < 2 || argc > 3 || (!wants_interactive && argc != 2) || (wants_interactive && argc == 3 && !fullscreen)) {
-        std::fprintf(stderr, "usage: ui-gallery OUTDIR\n       ui-gallery --interactive [--fullscreen]\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     std::string error;

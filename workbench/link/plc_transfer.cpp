@@ -32,6 +32,13 @@ void say(const char* text)
     core_messages().wait(100, 100, text);
 }
 
+// A received image the project's tables cannot hold.
+int refuse(int result)
+{
+    say(prs_fehler);
+    return result;
+}
+
 // A link status: shown once, true when the operation must stop.
 bool failed(std::uint16_t rc)
 {
@@ -81,12 +88,15 @@ bool integer_ranges_fit()
         narrow = narrow || r[1] - r[0] < 100;
         return true;
     };
+    bool fit = true;
     for (int k = 0; k < prj.useinp; ++k)
-        if (!check(prj.gri[k]))
-            return say(range_error), false;
+        fit = fit && check(prj.gri[k]);
     for (int o = 0; o < prj.useout; ++o)
-        if (!check(prj.gro[o]))
-            return say(range_error), false;
+        fit = fit && check(prj.gro[o]);
+    if (!fit) {
+        say(range_error);
+        return false;
+    }
     if (narrow)
         say(range_warning);
     return true;
@@ -175,13 +185,13 @@ int receive_records()
         if (read_record(input_at(k), offs[IntFlg][offs_input_words], record))
             return -2;
         if (!decode_input(record, IntFlg, k, prj))
-            return say(prs_fehler), -2;
+            return refuse(-2);
     }
     for (int o = 0; o < prj.useout; ++o) {
         if (read_record(output_at(o), offs[IntFlg][offs_output_words], record))
             return -2;
         if (!decode_output(record, IntFlg, o, prj))
-            return say(prs_fehler), -2;
+            return refuse(-2);
     }
     for (int g = 0; g < groups_used(); ++g) {
         if (read_record(group_at(g), group_words, record))
@@ -189,7 +199,7 @@ int receive_records()
         decode_rule_group(record, g, prj);
     }
     if (!rules_fit(prj))
-        return say(prs_fehler), -2;
+        return refuse(-2);
     return 0;
 }
 
@@ -246,10 +256,8 @@ int system_empfangen_veltric()
     if (read_valid_header(h))
         return -1;
     // Counts the tables cannot hold: nothing has been touched yet.
-    if (!header_counts_fit(h)) {
-        say(prs_fehler);
-        return -1;
-    }
+    if (!header_counts_fit(h))
+        return refuse(-1);
     set_name(prj.projname, sizeof prj.projname, h.name);
     prj.useinp = h.useinp;
     prj.useout = h.useout;
@@ -356,5 +364,5 @@ int system_verify()
     }
     if (CommFlg == 1)
         core_messages().delay(100, 100, kein_comm, 1000);
-    return 0;
+    return -1;  // nothing was compared
 }

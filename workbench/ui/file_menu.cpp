@@ -10,6 +10,7 @@
 #include "fpl_reader.h"
 #include "input_boxes.h"
 #include "message_boxes.h"
+#include "monitoring.h"
 #include "plc_commands.h"
 #include "print_dialog.h"
 #include "project_definition.h"
@@ -77,6 +78,7 @@ int read_from_file()
         prj.ModUFlg = MOD_FILE_READ;
     }
     simul_init();
+    beobachten_reset();
     IntFlg = 0;
     prj.ModWFlg = 0;
     return 'L';
@@ -108,6 +110,7 @@ int new_definition()
         return ' ';
     const int closed = neu_definieren();
     simul_init();
+    beobachten_reset();
     IntFlg = 0;
     prj.ModWFlg = prj.ModUFlg = 0;
     if (closed == 13)
@@ -122,6 +125,7 @@ int modify_project()
     if (einaus_menue() != 13)
         return ' ';
     simul_init();
+    beobachten_reset();
     cursor_home();
     prj.ModWFlg = prj.ModUFlg = MOD_PROJECT;
     return 'N';
@@ -135,10 +139,12 @@ int load_from_plc()
         prj.ModWFlg = MOD_PROJECT;
         prj.ModUFlg = 0;
         simul_init();
+        beobachten_reset();
         return 'L';
     case -2:
         clear_project();
         simul_init();
+        beobachten_reset();
         return 'L';
     default:
         return ' ';

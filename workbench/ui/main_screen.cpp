@@ -8,6 +8,7 @@
 #include "fill_area.h"
 #include "key_codes.h"
 #include "message_boxes.h"
+#include "monitoring.h"
 #include "mouse.h"
 #include "option_menu.h"
 #include "pcx.h"
@@ -62,20 +63,21 @@ void transfer()
     click_knopf_tast(h2, false, true, "Transfer", 0);
 }
 
-void monitoring(int driver, bool& buttons)
+// True when the monitoring screen was shown and the main screen must be
+// drawn again.
+bool monitoring(bool& buttons)
 {
     click_knopf_tast(b10, true, true, "Monitoring", 0);
     buttons = true;
     if (!mouse_release(b10))
-        return;
+        return false;
     if (prj.ModUFlg != 0 && CommFlg != 1 &&
         graph_frage(120, 200,
                     "The changes are not transfered to \n the PLC !\nDo you really want to change over\nto the "
                     "monitoring mode?") == 'N')
-        return;
-    // The monitoring screen opens here once it exists; until then the
-    // main screen stays as it is.
-    (void)driver;
+        return false;
+    menue_beobachten();
+    return true;
 }
 
 }  // namespace
@@ -206,8 +208,8 @@ void haupt_menue(int driver)
             break;
         }
         case 'M':
-            if (defined())
-                monitoring(driver, buttons);
+            if (defined() && monitoring(buttons))
+                graph_rahmen(scroll, driver);
             break;
         case 'O':
             click_knopf_tast(h3, true, true, "Options", 0);

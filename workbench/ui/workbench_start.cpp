@@ -118,6 +118,10 @@ void exit_proc()
 
 int workbench_main(int argc, const char* const* argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::printf("%s\n", usage);
+        return 0;
+    }
     {
         std::error_code ec;
         user_path = std::filesystem::current_path(ec).string();

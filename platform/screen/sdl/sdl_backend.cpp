@@ -166,6 +166,9 @@ int scale_factor(int width, int height) {
 }  // namespace
 
 std::unique_ptr<Backend> open_sdl(gfx::Raster& surface, const Options& options, std::string& error) {
+    // Interrupt and termination signals end the program as usual; SDL would
+    // turn them into a quit event that the workbench does not act on.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
         return nullptr;

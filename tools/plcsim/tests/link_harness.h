@@ -20,7 +20,13 @@ public:
         sim_ = std::make_unique<Simulator>(options);
         if (!sim_->setup(error))
             return false;
-        if (int rc = pty_.open()) {
+        // The driver reaches us through a link of our own: once we close, a
+        // driver that opens the line again finds nothing there, never the
+        // pseudo-terminal that another test got under the same number.
+        static int links = 0;
+        const std::string link =
+            "/tmp/korv-plc-" + std::to_string(getpid()) + "-" + std::to_string(++links);
+        if (int rc = pty_.open(link)) {
             error = "pty: " + std::to_string(rc);
             return false;
         }
@@ -41,7 +47,7 @@ public:
     // Loads the driver on interface 1, reaching the simulator through REVE_COM1.
     std::uint16_t load(std::uint16_t timeout_ticks)
     {
-        setenv("REVE_COM1", pty_.slave_path().c_str(), 1);
+        setenv("REVE_COM1", pty_.link().c_str(), 1);
         timeout_var = timeout_ticks;
         return load_tool_from(std::filesystem::absolute(driver_dir()).string(), 1);
     }

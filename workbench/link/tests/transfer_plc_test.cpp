@@ -86,11 +86,13 @@ protected:
     }
     // A PLC whose fuzzy block has prepared DB130 of the given size; words
     // after the header hold a pattern so that untouched words show.
-    void plc(std::uint16_t words = 1600)
+    void plc(std::uint16_t words = 1600, std::uint8_t type = block_db, bool mux = false)
     {
         SimOptions o;
         o.inputs_enabled = false;
-        o.blocks.push_back({block_db, 130, words});
+        o.mux = mux;
+        type_ = type;
+        o.blocks.push_back({type, 130, words});
         std::string error;
         ASSERT_TRUE(link_.start(o, error)) << error;
         // The harness points REVE_COM1 at the line; the workbench loads the
@@ -105,13 +107,13 @@ protected:
     {
         std::lock_guard<std::mutex> g(link_.sim().lock());
         PlcMemory& m = link_.sim().memory();
-        return m.data_word(*m.block(block_db, 130), w);
+        return m.data_word(*m.block(type_, 130), w);
     }
     void set_word(std::uint16_t w, std::uint16_t v)
     {
         std::lock_guard<std::mutex> g(link_.sim().lock());
         PlcMemory& m = link_.sim().memory();
-        m.set_data_word(*m.block(block_db, 130), w, v);
+        m.set_data_word(*m.block(type_, 130), w, v);
     }
     std::vector<std::uint8_t> bytes(std::uint16_t first, int count)
     {
@@ -144,6 +146,7 @@ protected:
 
     SimulatedLink link_;
     ScriptedMessages msgs_;
+    std::uint8_t type_ = block_db;
 };
 
 } // namespace
@@ -394,4 +397,25 @@ TEST_F(TransferPlc, UnknownDriverDirectoryAndNoLink)
     EXPECT_EQ(system_empfangen(), -1);
     EXPECT_EQ(msgs_.texts.back(), kein_comm);
     CommFlg = 0;
+}
+
+TEST_F(TransferPlc, ShortExtendedBlockGetsTheIntegerLayout)
+{
+    plc(1300, block_dx);
+    SSIM.block_type = 'X';
+    three_by_one("MIXER.FPL");
+    system_senden_veltric();
+    EXPECT_TRUE(msgs_.texts.empty());
+    EXPECT_EQ(IntFlg, 1);
+    EXPECT_EQ(word(offs[1][offs_status]), 0xFFFF);
+    EXPECT_EQ(word(offs[1][offs_header]), 3);
+}
+
+TEST_F(TransferPlc, MultiplexerChannelIsSelectedOnOpen)
+{
+    plc(1600, block_db, true);
+    SSIM.channel = 5;
+    ASSERT_EQ(open_veltric(), 0);
+    EXPECT_EQ(link_.sim().protocol().channel(), 5);
+    EXPECT_EQ(IntFlg, 0);
 }

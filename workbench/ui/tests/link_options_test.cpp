@@ -7,21 +7,9 @@
 #include "link_setup.h"
 #include "messages.h"
 #include "sound/sound.h"
-#include "ui_fixture.h"
+#include "workbench_fixture.h"  // RecordedMessages
 
 namespace {
-
-class Recorded : public CoreMessages {
-public:
-    void wait(int, int, const std::string& t) override { texts.push_back(t); }
-    void delay(int, int, const std::string& t, int) override { texts.push_back(t); }
-    char ask(int, int, const std::string& t) override
-    {
-        texts.push_back(t);
-        return 'N';
-    }
-    std::vector<std::string> texts;
-};
 
 class LinkOptionsTest : public UiTest {
 protected:
@@ -48,7 +36,7 @@ protected:
         beeps_ = sound::beep_count() - beeps_;
         return key;
     }
-    Recorded messages_;
+    RecordedMessages messages_;
     SimulatedLink link_;
     int beeps_ = 0;
 };
@@ -92,4 +80,54 @@ TEST_F(LinkOptionsTest, TestShowsThePlcStatusAndKeepsTheFormOpen)
     ASSERT_EQ(messages_.texts.size(), 1u);
     EXPECT_NE(messages_.texts[0].find("Fuzzy system:           free"), std::string::npos) << messages_.texts[0];
     EXPECT_EQ(OpenFlg, 1);
+}
+
+namespace {
+
+class LinkSessionTest : public WorkbenchTest {
+protected:
+    void TearDown() override
+    {
+        if (OpenFlg)
+            close_veltric();
+        link_.stop();
+        CommFlg = 1;
+        WorkbenchTest::TearDown();
+    }
+    void plc(std::uint16_t words)
+    {
+        SimOptions o;
+        o.inputs_enabled = false;
+        o.blocks.push_back({block_db, 130, words});
+        std::string error;
+        ASSERT_TRUE(link_.start(o, error)) << error;
+        ASSERT_EQ(link_.load(6), 0);
+        ASSERT_EQ(unload_tool(), 0);
+        link_tool_dir = std::filesystem::absolute(SimulatedLink::driver_dir()).string();
+        SSIM = {};
+        OpenFlg = 0;
+        CommFlg = 0;
+    }
+    SimulatedLink link_;
+};
+
+}  // namespace
+
+TEST_F(LinkSessionTest, TransferCompareChangeAndLoadBack)
+{
+    if (!SimulatedLink::driver_built())
+        GTEST_SKIP() << "REVE.ZIV is not built";
+    plc(1300);
+    // Transfer; Compare; a rule cell changed; Compare again; Load from the PLC.
+    run("key t\nwait 10\nkey f\nkey c\nwait 2100\nkey Tab\nkey Enter\nkey Down\nkey Enter\nwait 10\n"
+        "key f\nkey c\nwait 10\nkey f\nkey l\nwait 10\nkey f\nkey e\nkey y\n",
+        "SMALL.FPL");
+    ASSERT_EQ(messages_.texts.size(), 4u);
+    EXPECT_NE(messages_.texts[0].find("integer range you are"), std::string::npos);  // ranges of -1..1
+    EXPECT_EQ(messages_.texts[1], "Fuzzy-System in the PC and\nPLC  identical!");
+    EXPECT_EQ(messages_.texts[2], "PLC data comparison test\nfailed!\n< Rule 1-10 >");
+    // The question before loading is answered 'N' by the recorder.
+    EXPECT_NE(messages_.texts[3].find("has not been saved!"), std::string::npos);
+    EXPECT_EQ(IntFlg, 1);
+    EXPECT_NE(std::string(projekt_text()).find("SMALL (Integer)"), std::string::npos) << projekt_text();
 }

@@ -1,0 +1,124 @@
+# Install rules for the whole system and the Debian package built from them.
+# Kept in one place so that no module's CMakeLists needs to know about packaging.
+# Programs of modules that a partial checkout may lack are installed only
+# if(TARGET ...).
+include(GNUInstallDirs)
+
+# The workbench and plclink load REVE.ZIV from the real directory of their own
+# executable (they resolve /proc/self/exe), so the three live together in a
+# private directory and bin/ holds symbolic links to the programs.
+set(KORV_PRIVATE_DIR lib/fuzzy-workbench)
+set(KORV_SAMPLE_DIR ${CMAKE_INSTALL_DATADIR}/korvalin)
+
+# program -> where its executable goes ("bin" or "private")
+set(KORV_PROGRAMS
+  fuzzy-workbench private   # may be absent from a partial checkout
+  plclink         private
+  tavinor         bin       # may be absent from a partial checkout
+  fpl             bin
+  plcsim          bin
+  tavinor-cli     bin       # may be absent from a partial checkout
+  ui-gallery      bin
+  fuzzy-archive   bin       # may be absent from a partial checkout
+)
+
+set(KORV_INSTALLED_PROGRAMS "")
+while(KORV_PROGRAMS)
+  list(POP_FRONT KORV_PROGRAMS program place)
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  list(APPEND KORV_INSTALLED_PROGRAMS ${program})
+  if(place STREQUAL "private")
+    install(TARGETS ${program} RUNTIME DESTINATION ${KORV_PRIVATE_DIR})
+    # Relative, so the link holds under any prefix and inside the package.
+    install(CODE "
+      set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+      file(MAKE_DIRECTORY \"\${bin}\")
+      file(CREATE_LINK \"../${KORV_PRIVATE_DIR}/${program}\" \"\${bin}/${program}\" SYMBOLIC)
+      message(STATUS \"Installing: \${bin}/${program} -> ../${KORV_PRIVATE_DIR}/${program}\")")
+  else()
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endwhile()
+
+if(TARGET reve_ziv)
+  install(TARGETS reve_ziv LIBRARY DESTINATION ${KORV_PRIVATE_DIR}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
+
+# Manual pages, compressed as Debian keeps them.
+find_program(KORV_GZIP gzip REQUIRED)
+set(KORV_MAN_PAGES "")
+foreach(program IN LISTS KORV_INSTALLED_PROGRAMS)
+  set(page ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
+  if(NOT EXISTS ${page})
+    message(WARNING "no manual page docs/man/${program}.1")
+    continue()
+  endif()
+  set(packed ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${packed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${KORV_GZIP} -9nc ${page} > ${packed}
+    DEPENDS ${page}
+    VERBATIM)
+  list(APPEND KORV_MAN_PAGES ${packed})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${KORV_MAN_PAGES})
+install(FILES ${KORV_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Desktop entries and icons for the two window programs.
+foreach(program fuzzy-workbench tavinor)
+  if(TARGET ${program})
+    install(FILES assets/desktop/${program}.desktop
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES assets/desktop/icons/${program}.svg
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  endif()
+endforeach()
+
+# Sample files; the robot samples may be absent from a partial checkout.
+foreach(dir projects robots sceneries moves)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/assets/${dir})
+    install(DIRECTORY assets/${dir} DESTINATION ${KORV_SAMPLE_DIR})
+  endif()
+endforeach()
+if(EXISTS ${PROJECT_SOURCE_DIR}/assets/IOCARD.CFG)
+  install(FILES assets/IOCARD.CFG DESTINATION ${KORV_SAMPLE_DIR})
+endif()
+
+# Every program's --help against its manual page.
+korv_test(man_pages_test SOURCES docs/man/tests/man_pages_test.cpp)
+
+# The Debian package: cpack -G DEB in the build directory.
+set(CPACK_PACKAGE_NAME korvalin)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Korvalin")
+set(CPACK_PACKAGE_CONTACT "Korvalin maintainers <maintainers@users.noreply.c-seed-232a5259.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fuzzy controller workbench, PLC link and robot station")
+set(CPACK_PACKAGE_DESCRIPTION
+"Programs for an automation laboratory: fuzzy-workbench, a full-screen
+editor for fuzzy controllers that simulates them and transfers them into
+a PLC data block through its link driver; tavinor, a robot station that
+shows, simulates and executes moves of a six-axis arm on a data-acquisition
+card or a simulated one; and the tools fpl, plcsim, plclink, tavinor-cli,
+ui-gallery and fuzzy-archive.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Libraries the programs link come from dpkg-shlibdeps; the data files they
+# open by path do not show in the binaries and are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(korv_data_depends console-setup-linux hershey-fonts-data)
+if(TARGET tavinor)
+  # Arial is Liberation Sans; the station's SVG glyphs load through Qt's
+  # image-format and icon-engine plugins, which nothing links.
+  list(APPEND korv_data_depends fonts-liberation libqt6svg6)
+  # The station opens move files in the user's editor, xdg-open the last resort.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+endif()
+list(JOIN korv_data_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,139 @@
+// Each built program's --help against its manual page: every option the usage
+// names must be documented on the page.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const programs[] = {
+    "fuzzy-workbench", "tavinor", "fpl", "plcsim", "plclink", "tavinor-cli", "ui-gallery", "fuzzy-archive",
+};
+
+// Runs `program --help` in dir with stdout and stderr together; kills it after
+// a generous limit so a program that waits for input cannot hang the suite.
+std::string run_help(const fs::path& program, const fs::path& dir)
+{
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        close(out[1]);
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        unsetenv("DISPLAY");
+        freopen("/dev/null", "r", stdin);
+        execl(program.c_str(), program.c_str(), "--help", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        pollfd p{out[0], POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
+            kill(pid, SIGKILL);
+            text += "\n[killed: --help did not end]";
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+}
+
+// The usage proper: a program that refuses --help first complains about it.
+std::string usage_part(const std::string& text)
+{
+    const auto at = text.find("usage:");
+    return at == std::string::npos ? text : text.substr(at);
+}
+
+std::set<std::string> options_named(const std::string& usage)
+{
+    static const std::regex option(R"((--[a-z][a-z0-9-]*)|(?:^|[\s\[|])(/[A-Z]{2,})\b)");
+    std::set<std::string> found;
+    for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it)
+        found.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    return found;
+}
+
+// The page's text with the troff escapes that can split an option removed.
+std::string page_text(const fs::path& page)
+{
+    std::ifstream in(page);
+    std::stringstream raw;
+    raw << in.rdbuf();
+    std::string text = raw.str();
+    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    text = std::regex_replace(text, std::regex(R"(\\f[BIRP]|\\c)"), "");
+    return text;
+}
+
+class ManPage : public testing::TestWithParam<const char*> {};
+
+TEST_P(ManPage, DocumentsEveryOptionOfTheHelp)
+{
+    const char* bin = std::getenv("KORV_BIN");
+    ASSERT_NE(bin, nullptr);
+    const fs::path program = fs::path(bin) / GetParam();
+    if (!fs::exists(program)) GTEST_SKIP() << GetParam() << " is not built";
+
+    const fs::path page = fs::path("docs/man") / (std::string(GetParam()) + ".1");
+    ASSERT_TRUE(fs::exists(page)) << "no manual page for " << GetParam();
+    const std::string text = page_text(page);
+
+    // --help must not leave anything behind where it runs.
+    const fs::path dir = fs::temp_directory_path() / ("man_pages_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string help = run_help(program, dir);
+    fs::remove_all(dir);
+
+    EXPECT_EQ(help.find("[killed"), std::string::npos) << help;
+    for (const std::string& option : options_named(usage_part(help)))
+        EXPECT_NE(text.find(option), std::string::npos)
+            << page.string() << " does not document " << option << "\n--help says:\n" << help;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ManPage, testing::ValuesIn(programs),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
+
+TEST(ManPageOptions, TakesDashOptionsAndSlashSwitchesFromTheUsage)
+{
+    const std::string usage = usage_part(
+        "prog: unknown option --help\n"
+        "usage: prog [FILE] [/BW] [--headless SCRIPT] [--card=sim|hardware] /tmp/x --out-dir D");
+    EXPECT_EQ(options_named(usage),
+              (std::set<std::string>{"/BW", "--headless", "--card", "--out-dir"}));
+}
+
+}  // namespace

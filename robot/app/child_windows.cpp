@@ -1,0 +1,111 @@
+#include "child_windows.h"
+
+#include "mdi_client.h"
+#include "window_paint.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPainter>
+
+ChildWindow::ChildWindow(MyMDIClient& client, ChildKind kind) : client_(client), kind_(kind)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QMdiSubWindow* ChildWindow::Frame() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+ImageCanvas& ChildWindow::Image()
+{
+    const int w = std::max(1, width()), h = std::max(1, height());
+    if (!image_ || image_->width() != w || image_->height() != h) image_ = std::make_unique<ImageCanvas>(w, h);
+    return *image_;
+}
+
+void ChildWindow::Render()
+{
+    RenderInto(Image());
+    dirty_ = false;
+}
+
+void ChildWindow::Invalidate()
+{
+    dirty_ = true;
+    // A window of no size is never painted, so it is placed here too.
+    client_.LayOut(*this);
+    update();
+}
+
+void ChildWindow::ShowImage()
+{
+    repaint();
+}
+
+void ChildWindow::paintEvent(QPaintEvent*)
+{
+    client_.LayOut(*this);
+    if (dirty_ && !client_.Busy()) Render();
+    QPainter painter(this);
+    painter.drawImage(0, 0, Image().image());
+}
+
+void ChildWindow::resizeEvent(QResizeEvent*)
+{
+    Invalidate();
+}
+
+void ChildWindow::moveEvent(QMoveEvent*)
+{
+    Invalidate();
+}
+
+void ChildWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!client_.KeyPressed(*event)) QWidget::keyPressEvent(event);
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event)
+{
+    if (client_.Exiting()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    switch (kind_) {
+    case ChildKind::Information:
+        client_.Box(BoxKind::Information, "The information window cannot be closed.",
+                    "Attempted to close the information window");
+        break;
+    case ChildKind::Move:
+        client_.Box(BoxKind::Information, "The move window cannot be closed.", "Attempted to close the Move window");
+        break;
+    default:
+        client_.Box(BoxKind::Information, "View windows cannot be closed.", "Attempted to close a View window");
+        break;
+    }
+}
+
+ViewWindow::ViewWindow(MyMDIClient& client, ChildKind kind, const VECTOR& from)
+    : ChildWindow(client, kind), FromPoint(from)
+{
+}
+
+void ViewWindow::RenderInto(Canvas& dc)
+{
+    PaintView(dc, FromPoint, AtPoint);
+}
+
+void MovementWindow::RenderInto(Canvas& dc)
+{
+    PaintMoveWindow(dc);
+}
+
+void InfoWindow::RenderInto(Canvas& dc)
+{
+    PaintInformation(dc);
+}

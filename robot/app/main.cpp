@@ -1,0 +1,72 @@
+// tavinor [--card=sim|hardware] [ROBOT [SCENERY [MOVE]]]: the robot station.
+#include "frame.h"
+#include "qt_dialogs.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char usage[] = "usage: tavinor [--card=sim|hardware] [ROBOT [SCENERY [MOVE]]]\n";
+
+int Usage()
+{
+    std::fputs(usage, stderr);
+    return 2;
+}
+
+// Qt aborts the program when it finds no display to open; say so plainly instead.
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    const char* cardOption = nullptr;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--card=", 7) == 0)
+            cardOption = argv[i] + 7;
+        else if (argv[i][0] == '-' || files.size() == 3)
+            return Usage();
+        else
+            files.push_back(argv[i]);
+    }
+    CardKind kind = CardKind::Hardware;
+    if (!ChooseCardKind(cardOption, kind)) return Usage();
+    if (!HasDisplay()) {
+        std::fputs("tavinor: no display to open (DISPLAY is not set)\n", stderr);
+        return 1;
+    }
+
+    QApplication::setAttribute(Qt::AA_DontShowIconsInMenus);
+    QApplication app(argc, argv);
+
+    QtDialogs dialogs;
+    MainFrame frame(dialogs);
+    dialogs.set_parent(&frame);
+    // Without a window manager a maximised window keeps its size: place it too.
+    frame.setGeometry(frame.screen()->availableGeometry());
+    frame.showMaximized();
+    frame.Client()->StartUp(kind);
+    frame.Client()->LoadFiles(files);
+    return app.exec();
+}

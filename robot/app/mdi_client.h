@@ -1,0 +1,117 @@
+// The client area of the station's frame: it owns every command, the six
+// child windows, the keyboard handling and the card's refresh timer.
+#pragma once
+
+#include "alerts.h"
+#include "child_windows.h"
+#include "keyboard.h"
+#include "ports.h"
+#include "station_dialogs.h"
+
+#include <QMdiArea>
+#include <QTimer>
+
+#include <array>
+#include <string>
+#include <vector>
+
+class MyMDIClient : public QMdiArea {
+public:
+    explicit MyMDIClient(StationDialogs& dialogs, QWidget* parent = nullptr);
+    ~MyMDIClient() override;
+
+    // Opens the card, reports a failure and shows the start picture.
+    void StartUp(CardKind kind);
+    // Loads ROBOT [SCENERY [MOVE]] as the load commands would, without dialogs.
+    void LoadFiles(const std::vector<std::string>& files);
+
+    void Command(int id);
+    // Asked before the frame closes; false keeps the program running.
+    bool CanClose();
+
+    // A key pressed in the client or a child; true when it was taken.
+    bool KeyPressed(const QKeyEvent& event);
+    // Characters typed in the client or a child; true when any was taken.
+    bool TypedText(const QString& text);
+    void CheckSurprise(char32_t ch);
+    void CheckKey(char32_t ch);
+
+    // Places a child as the layout flags say, without activating it.
+    void LayOut(ChildWindow& child);
+    bool Busy() const { return busy_; }
+    bool Exiting() const { return exiting_; }
+    bool Box(BoxKind kind, const std::string& text, const std::string& caption);
+
+    void RedrawChildren();
+    void RedrawViews();
+    void RedrawInfo();
+    void RedrawMove();
+
+    // The children in creation order (empty before the first robot):
+    // Front View, Side View 1, Side View 2, Up View, Move, Information.
+    const std::vector<ChildWindow*>& Children() const { return children_; }
+    ViewWindow* View(ChildKind kind) const;
+    MovementWindow* MoveWindow() const { return move_; }
+    InfoWindow* Info() const { return info_; }
+    bool RefreshRunning() const { return refresh_.isActive(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    class BoxAlerts : public Alerts {
+    public:
+        explicit BoxAlerts(MyMDIClient& client) : client_(client) {}
+        void exclamation(const std::string& text) override;
+
+    private:
+        MyMDIClient& client_;
+    };
+
+    bool LoadRobotFile(const std::string& path);
+    void LoadSceneryFile(const std::string& path);
+    void LoadMoveFile(const std::string& path);
+    void CreateChildren();
+    void StartEditor(const std::string& file);
+
+    void CmLoadRobot();
+    void CmLoadScenery();
+    void CmUnloadScenery();
+    void CmNewMove();
+    void CmLoadMove();
+    void CmEditMove();
+    void CmUnloadMove();
+    void CmExecute();
+    void CmInitialPosition();
+    void CmViewPoint(int id);
+    void CmSpeed(bool increase);
+    void CmWorkingMode();
+    void CmTimeScaling();
+    void CmCopyPosition();
+    void CmMultipleViews();
+    void CmZoomRobotView();
+    void CmZoomMoveView();
+
+    void Simulate();
+    // Runs a long operation: the windows only show their images, which the
+    // motion code paints into.
+    template <typename Operation>
+    void LongOperation(Operation operation);
+    // Paints every child into its image and shows it.
+    void ShowAllNow();
+    // The view to show alone: the active child if it is a view, else Side View 1.
+    ViewWindow* ChosenView() const;
+    ViewWindow* ActiveView() const;
+
+    StationDialogs& dialogs_;
+    BoxAlerts alerts_{*this};
+    QTimer refresh_;
+    SurpriseWord surprise_;
+    std::vector<ChildWindow*> children_;
+    std::array<ViewWindow*, 4> views_{};
+    MovementWindow* move_ = nullptr;
+    InfoWindow* info_ = nullptr;
+    bool busy_ = false;
+    bool exiting_ = false;
+};

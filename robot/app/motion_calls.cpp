@@ -1,0 +1,44 @@
+#include "motion_calls.h"
+
+#include "card_io.h"
+#include "move.h"
+
+std::string OpenCard(CardKind kind)
+{
+    return StartIOCard("iocard.cfg", kind);
+}
+
+void PlaceSimulatedArm()
+{
+    if (SimulatedCard* card = SimulatedCardInUse()) card->set_config(SimulatedArm({}));
+}
+
+void RunInitialPosition()
+{
+    TakeInitialPosition();
+}
+
+void RunMove()
+{
+    Move.Execute();
+}
+
+void RunSimulation(const SimulationView* active, const SimulationView& simulationWin, Canvas* moveWindow)
+{
+    SimulateMove(active, simulationWin, moveWindow);
+}
+
+void Jog(int motor, bool up)
+{
+    ManuallyMoveMotor(std::uint16_t(motor), up ? 1 : 0);
+}
+
+void RefreshCard()
+{
+    Refresh();
+}
+
+void DrawMoveChart(Canvas& dc)
+{
+    Move.Draw(dc);
+}

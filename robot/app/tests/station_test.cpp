@@ -1,0 +1,629 @@
+// The station's frame, commands and windows on the offscreen platform, with
+// every dialog answered from a script and every wait on a virtual clock.
+#include "card_io.h"
+#include "frame.h"
+#include "hardware.h"
+#include "motion_clock.h"
+#include "move.h"
+#include "robot.h"
+#include "station_state.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+// From the motion header, whose Display clashes with the X11 one that Qt's
+// application header brings in.
+extern std::int16_t KeySpeed;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Shown {
+    BoxKind kind;
+    std::string caption;
+    std::string text;
+};
+
+class ScriptedDialogs : public StationDialogs {
+public:
+    bool message(BoxKind kind, const std::string& caption, const std::string& text) override
+    {
+        shown.push_back({kind, caption, text});
+        if (kind != BoxKind::Question) return true;
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return false;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::string open_file(const std::string& filter, const std::string& defaultExt) override
+    {
+        filters.push_back(filter + " " + defaultExt);
+        if (files.empty()) return {};
+        const std::string file = files.front();
+        files.pop_front();
+        return file;
+    }
+    std::optional<std::string> time_scaling(const std::string& preset) override
+    {
+        presets.push_back(preset);
+        if (factors.empty()) return std::nullopt;
+        const std::optional<std::string> factor = factors.front();
+        factors.pop_front();
+        return factor;
+    }
+    bool start_detached(const std::vector<std::string>& argv) override
+    {
+        started.push_back(argv);
+        return can_start;
+    }
+
+    std::vector<Shown> shown;
+    std::deque<bool> answers;
+    std::deque<std::string> files;
+    std::vector<std::string> filters;
+    std::deque<std::optional<std::string>> factors;
+    std::vector<std::string> presets;
+    std::vector<std::vector<std::string>> started;
+    bool can_start = true;
+};
+
+QApplication* App()
+{
+    static int argc = 1;
+    static char name[] = "station_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QApplication(argc, argv);
+    }();
+    return app;
+}
+
+class Station : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        source_ = fs::current_path();
+        char pattern[] = "/tmp/station-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::current_path(dir_);
+        ResetState();
+        set_motion_clock(&clock_);
+        frame_ = std::make_unique<MainFrame>(dialogs_);
+        frame_->resize(1200, 800);
+        frame_->show();
+    }
+
+    void TearDown() override
+    {
+        frame_.reset();
+        set_motion_clock(nullptr);
+        AttachCard(nullptr);
+        fs::current_path(source_);
+        fs::remove_all(dir_);
+    }
+
+    static void ResetState()
+    {
+        Robot.Defined = 0;
+        Robot.ScnDefined = 0;
+        Robot.PositionVerified = 0;
+        Robot.Rendering = 0;
+        Move.Defined = 0;
+        Move.FullTime = 0;
+        Time = 0;
+        Mode = 0;
+        MoveMode = 0;
+        AxesVisible = 1;
+        KeySpeed = 500;
+        TimeScaling = 1;
+        FourViews = 1;
+        ZoomInMove = 0;
+        ChildrenExist = 0;
+        SimOnlyMode = 0;
+    }
+
+    std::string Asset(const char* name) const { return (source_ / "assets" / name).string(); }
+
+    // Starts with the card configuration in the working directory (in upper
+    // case, as the sample names it) or without one.
+    void StartUp(bool withConfig)
+    {
+        if (withConfig) fs::copy_file(Asset("IOCARD.CFG"), dir_ / "IOCARD.CFG");
+        Client()->StartUp(CardKind::Simulated);
+    }
+
+    void LoadRobot()
+    {
+        dialogs_.files.push_back(Asset("robots/quorvel.rbt"));
+        Client()->Command(Cm::LoadRobot);
+        ASSERT_TRUE(Robot.Defined);
+    }
+
+    void LoadMove()
+    {
+        dialogs_.files.push_back(Asset("moves/demo.mov"));
+        Client()->Command(Cm::LoadMove);
+        ASSERT_TRUE(Move.Defined);
+    }
+
+    MyMDIClient* Client() const { return frame_->Client(); }
+
+    void Activate(ChildKind kind)
+    {
+        for (ChildWindow* child : Client()->Children())
+            if (child->Kind() == kind) Client()->setActiveSubWindow(child->Frame());
+    }
+
+    const Shown& LastBox() const
+    {
+        static const Shown none{BoxKind::Plain, "", "(no box)"};
+        return dialogs_.shown.empty() ? none : dialogs_.shown.back();
+    }
+
+    fs::path source_, dir_;
+    VirtualMotionClock clock_{1'000'000};
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<MainFrame> frame_;
+};
+
+TEST_F(Station, FrameTitleMenusToolBarAndHints)
+{
+    EXPECT_EQ(frame_->windowTitle(), "Velmora");
+    QStringList menus;
+    for (QAction* action : frame_->menuBar()->actions()) menus << action->text();
+    EXPECT_EQ(menus, (QStringList{"File", "Move", "View", "Options", "Windows"}));
+    auto* right = qobject_cast<QMenuBar*>(frame_->menuBar()->cornerWidget(Qt::TopRightCorner));
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->actions().value(0)->text(), "&Help");
+
+    EXPECT_EQ(frame_->Action(Cm::Exit)->text(), "E&xit\tAlt+x");
+    EXPECT_EQ(frame_->Action(Cm::Execute)->statusTip(), "Execute the loaded move in either vitrual or real mode.");
+    EXPECT_EQ(frame_->Action(Cm::EditMove)->statusTip(), "Open the text editor to edit the move.");
+    EXPECT_EQ(frame_->Action(Cm::FromCloser)->shortcut(), QKeySequence(Qt::Key_PageDown));
+    EXPECT_EQ(frame_->Action(Cm::SpeedIncrease)->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+
+    QToolBar* bar = frame_->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> order;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) {
+            order.push_back(0);
+            continue;
+        }
+        EXPECT_FALSE(action->icon().isNull());
+        for (int id : {Cm::LoadRobot, Cm::LoadScenery, Cm::NewMove, Cm::LoadMove, Cm::EditMove, Cm::WorkingMode,
+                       Cm::CommandMode, Cm::InitialPosition, Cm::Execute, Cm::MultipleViews, Cm::ZoomRobotView,
+                       Cm::ZoomMoveView, Cm::Rendering})
+            if (frame_->Action(id) == action) order.push_back(id);
+    }
+    EXPECT_EQ(order, (std::vector<int>{Cm::LoadRobot, Cm::LoadScenery, 0, Cm::NewMove, Cm::LoadMove, Cm::EditMove, 0,
+                                       Cm::WorkingMode, Cm::CommandMode, 0, Cm::InitialPosition, Cm::Execute, 0,
+                                       Cm::MultipleViews, Cm::ZoomRobotView, Cm::ZoomMoveView, 0, Cm::Rendering}));
+
+    // A selected menu item's hint shows in the status bar.
+    frame_->Action(Cm::LoadRobot)->showStatusText(frame_.get());
+    EXPECT_EQ(frame_->statusBar()->currentMessage(), "Load a robotic arm from a file.");
+}
+
+TEST_F(Station, WithoutConfigurationTheProgramStaysInSimulationMode)
+{
+    const std::int64_t before = clock_.now_ns();
+    StartUp(false);
+    EXPECT_EQ(LastBox().text,
+              "Error : Cannot open configuration file 'IOCARD.CFG'\nThe program will stay locked in simulation mode.");
+    EXPECT_EQ(LastBox().caption, "Velmora");
+    EXPECT_EQ(SimOnlyMode, 1);
+    // The start picture's six seconds pass on the virtual clock.
+    EXPECT_GE(clock_.now_ns() - before, 6'000'000'000);
+
+    LoadRobot();
+    EXPECT_FALSE(Client()->RefreshRunning());
+    Client()->Command(Cm::WorkingMode);
+    EXPECT_EQ(LastBox().text, "Sorry, the program is locked in simulation mode.");
+    EXPECT_EQ(Mode, 0);
+    // Nothing to ask about the robot's position on the way out.
+    dialogs_.answers = {true};
+    EXPECT_TRUE(Client()->CanClose());
+    EXPECT_EQ(LastBox().caption, "Request to exit");
+}
+
+TEST_F(Station, AFaultyConfigurationNamesItsLine)
+{
+    std::ofstream("iocard.cfg") << "I/O card configuration\n\nCard : \"x\"\nBaseAddress : nonsense\n";
+    Client()->StartUp(CardKind::Simulated);
+    EXPECT_EQ(LastBox().text, "While loading configuration file 'IOCARD.CFG',\nan error occured in line number 4.\n"
+                              "The program will stay locked in simulation mode.");
+    EXPECT_EQ(SimOnlyMode, 1);
+}
+
+TEST_F(Station, CommandsRefusedWithoutWhatTheyNeed)
+{
+    StartUp(true);
+    ASSERT_TRUE(dialogs_.shown.empty()) << LastBox().text;
+    const struct {
+        int command;
+        BoxKind kind;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {Cm::Execute, BoxKind::Plain, "Velmora", "You have to load a robot before executing a move !"},
+        {Cm::InitialPosition, BoxKind::Plain, "Velmora", "You have to load a robot before executing a move !"},
+        {Cm::LoadScenery, BoxKind::Stop, "W a r n i n g",
+         "There is no robot loaded.\nYou have to load a robot first and then a scenery."},
+        {Cm::LoadMove, BoxKind::Stop, "W a r n i n g",
+         "There is no robot loaded.\nI have to know which robot the move is made for.\nLoad a robot and try again."},
+    };
+    for (const auto& c : cases) {
+        dialogs_.shown.clear();
+        Client()->Command(c.command);
+        ASSERT_EQ(dialogs_.shown.size(), 1u) << c.text;
+        EXPECT_EQ(LastBox().kind, c.kind);
+        EXPECT_EQ(LastBox().caption, c.caption);
+        EXPECT_EQ(LastBox().text, c.text);
+    }
+    EXPECT_TRUE(dialogs_.filters.empty());
+
+    LoadRobot();
+    EXPECT_TRUE(Client()->RefreshRunning());
+    Client()->Command(Cm::Execute);
+    EXPECT_EQ(LastBox().text, "You have to load a move before executing it !");
+    LoadMove();
+    dialogs_.shown.clear();
+    // Manual command mode: the message and nothing else.
+    Client()->Command(Cm::Execute);
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(LastBox().text, "Command mode is currently set to manual.\nTurn it to playback and try again.");
+    EXPECT_EQ(Time, 0);
+    // Unloading a scenery that is not there asks nothing.
+    Client()->Command(Cm::UnloadScenery);
+    EXPECT_EQ(dialogs_.shown.size(), 1u);
+}
+
+TEST_F(Station, LoadErrorsAndTheQuirksOfLoadingARobot)
+{
+    StartUp(true);
+    dialogs_.files = {"missing.rbt"};
+    Client()->Command(Cm::LoadRobot);
+    EXPECT_EQ(LastBox().text, "Error : Cannot open robot description file 'missing.rbt'.");
+    EXPECT_EQ(Robot.Defined, 0);
+    EXPECT_EQ(dialogs_.filters.back(), "Robot files (*.rbt) rbt");
+    EXPECT_TRUE(Client()->Children().empty());
+
+    std::ofstream("bad.rbt") << "not a robot\n";
+    dialogs_.files = {"bad.rbt"};
+    Client()->Command(Cm::LoadRobot);
+    EXPECT_EQ(LastBox().text.rfind("While loading robot description file 'bad.rbt',\nan error was found in line number ", 0),
+              0u)
+        << LastBox().text;
+
+    LoadRobot();
+    dialogs_.files = {Asset("sceneries/workcell.scn")};
+    Client()->Command(Cm::LoadScenery);
+    EXPECT_EQ(Robot.ScnDefined, 1);
+    LoadMove();
+    dialogs_.files = {"missing.mov"};
+    Client()->Command(Cm::LoadMove);
+    EXPECT_EQ(LastBox().text, "Error: Cannot open movement file 'missing.mov'.");
+    EXPECT_EQ(Move.Defined, 0);
+    LoadMove();
+
+    // Declining the new robot keeps everything; cancelling the dialog still
+    // forgets the move and the scenery.
+    dialogs_.answers = {false};
+    Client()->Command(Cm::LoadRobot);
+    EXPECT_EQ(LastBox().text, "A robot has already been loaded.\nDo you want to load a new one ?");
+    EXPECT_EQ(LastBox().caption, "W a r n i n g");
+    EXPECT_EQ(Move.Defined, 1);
+    dialogs_.answers = {true};
+    Client()->Command(Cm::LoadRobot);
+    EXPECT_EQ(Move.Defined, 0);
+    EXPECT_EQ(Move.FullTime, 0);
+    EXPECT_EQ(Robot.ScnDefined, 0);
+    EXPECT_EQ(Robot.Defined, 1);
+    EXPECT_EQ(Client()->Children().size(), 6u);
+}
+
+TEST_F(Station, ChildrenInCreationOrderWithTheirCameras)
+{
+    StartUp(true);
+    LoadRobot();
+    const auto& children = Client()->Children();
+    ASSERT_EQ(children.size(), 6u);
+    QStringList titles;
+    for (ChildWindow* child : children) titles << child->Frame()->windowTitle();
+    EXPECT_EQ(titles, (QStringList{"Front View", "Side View 1", "Side View 2", "Up View", "Move", "Information"}));
+    const ViewWindow* side1 = Client()->View(ChildKind::Side1View);
+    EXPECT_EQ(side1->FromPoint.x, -900);
+    EXPECT_EQ(side1->FromPoint.z, 900);
+    EXPECT_EQ(side1->AtPoint.z, 400);
+    EXPECT_EQ(Client()->View(ChildKind::UpView)->FromPoint.z, 2000);
+
+    // A second robot reuses them.
+    dialogs_.answers = {true};
+    dialogs_.files = {Asset("robots/quorvel.rbt")};
+    Client()->Command(Cm::LoadRobot);
+    EXPECT_EQ(Client()->Children(), children);
+}
+
+TEST_F(Station, EyePointCommandsOnlyInTheSideViews)
+{
+    StartUp(true);
+    LoadRobot();
+    const struct {
+        ChildKind active;
+        bool moves;
+    } cases[] = {{ChildKind::FrontView, false}, {ChildKind::UpView, false}, {ChildKind::Information, false},
+                 {ChildKind::Move, false},      {ChildKind::Side1View, true}, {ChildKind::Side2View, true}};
+    for (const auto& c : cases) {
+        Activate(c.active);
+        for (ChildKind kind : {ChildKind::FrontView, ChildKind::UpView, ChildKind::Side1View, ChildKind::Side2View}) {
+            ViewWindow* view = Client()->View(kind);
+            const VECTOR from = view->FromPoint, at = view->AtPoint;
+            Client()->Command(Cm::FromLeft);
+            Client()->Command(Cm::AtZPlus);
+            const bool moved = view->FromPoint.x != from.x || view->AtPoint.z != at.z;
+            EXPECT_EQ(moved, c.moves && kind == c.active) << int(c.active) << " " << int(kind);
+            if (moved) {
+                EXPECT_EQ(view->AtPoint.z, at.z + 30);
+                EXPECT_EQ(view->ViewParamsChanged, 1);
+            }
+        }
+    }
+    // Closer brings the eye closer.
+    Activate(ChildKind::Side2View);
+    ViewWindow* view = Client()->View(ChildKind::Side2View);
+    const double before = std::hypot(view->FromPoint.x - view->AtPoint.x, view->FromPoint.y - view->AtPoint.y);
+    Client()->Command(Cm::FromCloser);
+    EXPECT_NEAR(std::hypot(view->FromPoint.x - view->AtPoint.x, view->FromPoint.y - view->AtPoint.y), before / 1.1,
+                1e-6);
+}
+
+TEST_F(Station, ManualSpeedSteps)
+{
+    StartUp(true);
+    Client()->Command(Cm::SpeedIncrease);
+    EXPECT_EQ(KeySpeed, 500) << "no children yet";
+    LoadRobot();
+    std::vector<int> up, down;
+    for (int i = 0; i < 5; ++i) {
+        Client()->Command(Cm::SpeedIncrease);
+        up.push_back(KeySpeed);
+    }
+    EXPECT_EQ(up, (std::vector<int>{666, 1000, 2000, 2000, 2000}));
+    for (int i = 0; i < 10; ++i) {
+        Client()->Command(Cm::SpeedDecrease);
+        down.push_back(KeySpeed);
+    }
+    EXPECT_EQ(down, (std::vector<int>{1000, 666, 500, 400, 333, 285, 250, 222, 200, 200}));
+    // The keypad's plus key in a child window.
+    QTest::keyClick(Client()->View(ChildKind::FrontView), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(KeySpeed, 222);
+    QTest::keyClick(Client()->Info(), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(KeySpeed, 200);
+    Client()->Command(Cm::CommandMode);
+    Client()->Command(Cm::SpeedIncrease);
+    EXPECT_EQ(KeySpeed, 200) << "playback mode ignores the speed keys";
+}
+
+TEST_F(Station, TimeScalingTakesOnlyPositiveFactors)
+{
+    StartUp(true);
+    LoadRobot();
+    const struct {
+        std::optional<std::string> answer;
+        float result;
+    } cases[] = {{"2.5", 2.5f}, {"0", 2.5f}, {"-3", 2.5f}, {"abc", 2.5f}, {std::nullopt, 2.5f},
+                 {"0.5x", 0.5f}, {"nan", 0.5f}, {"1e99", 0.5f}};
+    for (const auto& c : cases) {
+        dialogs_.factors = {c.answer};
+        Client()->Command(Cm::TimeScaling);
+        EXPECT_FLOAT_EQ(TimeScaling, c.result) << c.answer.value_or("(cancel)");
+    }
+    EXPECT_EQ(dialogs_.presets.front(), "1.00");
+    EXPECT_EQ(dialogs_.presets.back(), "0.50");
+}
+
+TEST_F(Station, ArrangementsPlaceTheWindows)
+{
+    StartUp(true);
+    LoadRobot();
+    const int W = Client()->viewport()->width(), H = Client()->viewport()->height();
+    auto geometry = [&](ChildKind kind) {
+        for (ChildWindow* child : Client()->Children())
+            if (child->Kind() == kind) {
+                Client()->LayOut(*child);
+                return child->Frame()->geometry();
+            }
+        return QRect();
+    };
+    const int third = int(std::lround(W / 3.0)), twoThirds = int(std::lround(2 * W / 3.0));
+    EXPECT_EQ(geometry(ChildKind::UpView), QRect(third, 0, third, H / 2));
+
+    Activate(ChildKind::Side2View);
+    Client()->Command(Cm::ZoomMoveView);
+    EXPECT_EQ(ZoomInMove, 1);
+    EXPECT_EQ(geometry(ChildKind::Move), QRect(0, 0, twoThirds, H));
+    EXPECT_EQ(geometry(ChildKind::Side2View), QRect(twoThirds, H / 2, third, H / 2));
+    EXPECT_TRUE(Client()->View(ChildKind::FrontView)->Frame()->isMinimized());
+    EXPECT_FALSE(Client()->View(ChildKind::Side2View)->Frame()->isMinimized());
+    EXPECT_EQ(geometry(ChildKind::Information), QRect(twoThirds, 0, third, H / 2));
+
+    Activate(ChildKind::Side2View);
+    Client()->Command(Cm::ZoomRobotView);
+    EXPECT_EQ(ZoomInMove, 0);
+    EXPECT_EQ(FourViews, 0);
+    EXPECT_EQ(geometry(ChildKind::Side2View), QRect(0, 0, twoThirds, H));
+    EXPECT_EQ(geometry(ChildKind::Move), QRect(twoThirds, H / 2, third, H / 2));
+
+    Client()->Command(Cm::MultipleViews);
+    EXPECT_EQ(FourViews, 1);
+    for (ChildWindow* child : Client()->Children()) EXPECT_FALSE(child->Frame()->isMinimized());
+    EXPECT_EQ(geometry(ChildKind::Side2View), QRect(third, H / 2, third, H / 2));
+}
+
+TEST_F(Station, ChildWindowsRefuseToClose)
+{
+    StartUp(true);
+    LoadRobot();
+    const struct {
+        ChildKind kind;
+        const char* text;
+        const char* caption;
+    } cases[] = {
+        {ChildKind::Information, "The information window cannot be closed.", "Attempted to close the information window"},
+        {ChildKind::Move, "The move window cannot be closed.", "Attempted to close the Move window"},
+        {ChildKind::Side1View, "View windows cannot be closed.", "Attempted to close a View window"},
+    };
+    for (const auto& c : cases)
+        for (ChildWindow* child : Client()->Children())
+            if (child->Kind() == c.kind) {
+                EXPECT_FALSE(child->Frame()->close());
+                EXPECT_TRUE(child->Frame()->isVisible());
+                EXPECT_EQ(LastBox().text, c.text);
+                EXPECT_EQ(LastBox().caption, c.caption);
+                EXPECT_EQ(LastBox().kind, BoxKind::Information);
+            }
+    EXPECT_EQ(Client()->subWindowList().size(), 6);
+}
+
+TEST_F(Station, RealModeWithAnUnknownPositionRefusesToCopyIt)
+{
+    StartUp(true);
+    LoadRobot();
+    Client()->Command(Cm::WorkingMode);
+    EXPECT_EQ(Mode, 1);
+    Client()->Command(Cm::CopyPosition);
+    EXPECT_EQ(LastBox().text, "Unable to copy the real position to the virtual\nThe real robot's position is unknown");
+    Client()->Command(Cm::WorkingMode);
+    EXPECT_EQ(Mode, 0);
+}
+
+TEST_F(Station, TheSurpriseWordShowsThePictureForThreeSeconds)
+{
+    StartUp(true);
+    LoadRobot();
+    Client()->Command(Cm::CommandMode);  // keys do not move motors in playback
+    const std::int64_t before = clock_.now_ns();
+    QTest::keyClicks(Client()->Info(), "xQELVOR");
+    EXPECT_LT(clock_.now_ns() - before, 1'000'000'000);
+    QTest::keyClicks(Client()->Info(), "N");
+    EXPECT_GE(clock_.now_ns() - before, 3'000'000'000);
+    for (ChildWindow* child : Client()->Children()) EXPECT_FALSE(child->Frame()->isMinimized());
+}
+
+TEST_F(Station, EditorStartsForNewAndEditMove)
+{
+    setenv("VISUAL", "my-editor", 1);
+    Client()->Command(Cm::NewMove);
+    EXPECT_TRUE(fs::exists("untitled.mov"));
+    ASSERT_EQ(dialogs_.started.size(), 1u);
+    EXPECT_EQ(dialogs_.started[0], (std::vector<std::string>{"my-editor", "untitled.mov"}));
+    // An existing untitled move keeps its text.
+    std::ofstream("untitled.mov") << "kept\n";
+    dialogs_.can_start = false;
+    Client()->Command(Cm::NewMove);
+    EXPECT_EQ(LastBox().text, "Unable to run my-editor untitled.mov");
+    std::ifstream in("untitled.mov");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "kept");
+
+    dialogs_.can_start = true;
+    StartUp(true);
+    LoadRobot();
+    LoadMove();
+    Client()->Command(Cm::EditMove);
+    EXPECT_EQ(dialogs_.started.back(), (std::vector<std::string>{"my-editor", Asset("moves/demo.mov")}));
+    unsetenv("VISUAL");
+}
+
+TEST_F(Station, AWholeSessionOnTheSimulatedCard)
+{
+    StartUp(true);
+    ASSERT_EQ(SimOnlyMode, 0);
+    LoadRobot();
+    dialogs_.files = {Asset("sceneries/workcell.scn")};
+    Client()->Command(Cm::LoadScenery);
+    LoadMove();
+    Client()->Command(Cm::Rendering);
+    EXPECT_EQ(Robot.Rendering, 1);
+
+    // Simulation: the move plays to its end on the virtual clock.
+    Client()->Command(Cm::CommandMode);
+    const std::int64_t before = clock_.now_ns();
+    Client()->Command(Cm::Execute);
+    EXPECT_GE(clock_.now_ns() - before, std::int64_t(Move.FullTime * 1e9));
+    EXPECT_EQ(Robot.Rendering, 1);
+
+    // Real mode: homing, then the move on the card.
+    VirtualMotionClock executionClock;
+    set_motion_clock(&executionClock);
+    Client()->Command(Cm::WorkingMode);
+    ASSERT_EQ(Mode, 1);
+    // The first run finds the switches, the second goes to the initial position.
+    Client()->Command(Cm::InitialPosition);
+    EXPECT_EQ(Robot.PositionVerified, 1);
+    Client()->Command(Cm::InitialPosition);
+    for (int i = 1; i <= nMotors; ++i)
+        EXPECT_EQ(Robot.qSteps[i], Robot.JointToSteps(std::uint8_t(i), Robot.q0[i])) << i;
+    Client()->Command(Cm::Execute);
+    const PHASESTRUCT& last = Move.Phase[Move.Phases];
+    for (int i = 1; i <= nMotors; ++i) EXPECT_EQ(Robot.qSteps[i], last.Target[i]) << i;
+    SimulatedCard* card = SimulatedCardInUse();
+    ASSERT_NE(card, nullptr);
+
+    // Manual mode: key 2 moves motor 2 up by a tenth of the speed, w down.
+    Client()->Command(Cm::CommandMode);
+    const std::int32_t motor2 = Robot.qSteps[2];
+    const std::int32_t arm2 = card->steps(2);
+    QTest::keyClick(Client()->View(ChildKind::FrontView), '2');
+    EXPECT_EQ(Robot.qSteps[2], motor2 + 50);
+    EXPECT_EQ(card->steps(2) - arm2, 50);
+    QTest::keyClick(Client()->View(ChildKind::FrontView), 'w');
+    EXPECT_EQ(Robot.qSteps[2], motor2);
+
+    Client()->Command(Cm::Rendering);
+    Client()->Command(Cm::ZoomMoveView);
+    EXPECT_EQ(ZoomInMove, 1);
+
+    // Exit, returning the robot to its initial position on the way.
+    QTest::keyClick(Client()->View(ChildKind::FrontView), '2');
+    dialogs_.answers = {true, true};
+    frame_->Action(Cm::Exit)->trigger();
+    EXPECT_EQ(dialogs_.shown.back().text,
+              "Before exiting, it is suggested\nto return the robot to it's initial position.\nDo you wish to do so ?");
+    EXPECT_FALSE(frame_->isVisible());
+    EXPECT_FALSE(Client()->RefreshRunning());
+    for (int i = 1; i <= nMotors; ++i)
+        EXPECT_EQ(Robot.qSteps[i], Robot.JointToSteps(std::uint8_t(i), Robot.q0[i])) << i;
+    set_motion_clock(&clock_);
+}
+
+TEST_F(Station, ExitCanBeDeclined)
+{
+    dialogs_.answers = {false};
+    EXPECT_FALSE(frame_->close());
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(LastBox().text, "Do you really want to quit?");
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Renders the README's pictures under docs/: the workbench's screens through
+# its headless screen, the robot station in a virtual X server (Xvfb).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/build.sh" >/dev/null
+bin="$here/build/bin"
+docs="$here/docs"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs the workbench on a project with an event script; a used-up script
+# ends the run with status 3.
+workbench() {
+    local args=$1 script=$2
+    # shellcheck disable=SC2086 # the project and its options
+    "$bin/fuzzy-workbench" $args --headless "$script" 2>/dev/null || [ $? -eq 3 ]
+}
+
+cat > "$work/main.txt" <<SCRIPT
+wait 300
+snap $docs/workbench-main.png
+SCRIPT
+workbench "$here/assets/projects/FULL.FPL" "$work/main.txt"
+
+cat > "$work/editor.txt" <<SCRIPT
+wait 300
+key Enter
+wait 300
+key Tab
+key Tab
+wait 300
+snap $docs/variable-editor.png
+SCRIPT
+workbench "$here/assets/projects/SMALL.FPL" "$work/editor.txt"
+
+# The controller is sent to the simulated PLC, and monitoring watches the
+# PLC's sine inputs.
+"$bin/plcsim" --pty "$work/plc" --inputs "$here/assets/projects/SMALL-inputs.csv" >/dev/null &
+plcsim=$!
+for _ in $(seq 100); do [ -e "$work/plc" ] && break; sleep 0.05; done
+cat > "$work/monitoring.txt" <<SCRIPT
+wait 300
+key T
+wait 3000
+key M
+wait 30000
+snap $docs/monitoring.png
+SCRIPT
+REVE_COM1="$work/plc" workbench "$here/assets/projects/SMALL.FPL --link" "$work/monitoring.txt"
+kill $plcsim
+
+if ! command -v Xvfb >/dev/null || ! command -v import >/dev/null; then
+    echo "the station's picture needs Xvfb and ImageMagick (apt-get install xvfb imagemagick)" >&2
+    exit 1
+fi
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x960x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+sleep 1
+(cd "$here/assets" && DISPLAY=":$display" exec "$bin/tavinor" --card=sim \
+    robots/quorvel.rbt sceneries/workcell.scn moves/demo.mov >/dev/null 2>&1) &
+station=$!
+# The start picture stands for six seconds.
+sleep 10
+DISPLAY=":$display" import -window root "$docs/robot-station.png"
+kill $station

@@ -1,0 +1,128 @@
+#include "archive_store.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+bool archive_recorder::open(const std::string& path)
+{
+    close();
+    file_ = std::fopen(path.c_str(), "a");
+    return file_ != nullptr;
+}
+
+void archive_recorder::close()
+{
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void archive_recorder::start(int inputs, int outputs)
+{
+    start_ = std::chrono::steady_clock::now();
+    if (!file_) return;
+    std::fputs("time_s", file_);
+    for (int i = 1; i <= inputs; ++i) std::fprintf(file_, ",in_%d", i);
+    for (int o = 1; o <= outputs; ++o) std::fprintf(file_, ",out_%d", o);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+void archive_recorder::sample(const float* values, int inputs, int outputs)
+{
+    if (!file_) return;
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::fprintf(file_, "%.3f", t);
+    for (int i = 0; i < inputs + outputs; ++i) std::fprintf(file_, ",%.9g", static_cast<double>(values[i]));
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+void replay_data::take(float* values, int count)
+{
+    for (int i = 0; i < count; ++i) values[i] = 0;
+    if (rows.empty()) return;
+    if (next >= rows.size()) next = 0;
+    const auto& row = rows[next++];
+    for (int i = 0; i < count && i < static_cast<int>(row.size()); ++i) values[i] = row[i];
+}
+
+namespace {
+
+std::vector<std::string> split(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    return fields;
+}
+
+bool number(const std::string& text, float& value)
+{
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const float v = std::strtof(text.c_str(), &end);
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+int parse_replay(const std::string& text, replay_data& out, std::string& error)
+{
+    out = replay_data{};
+    std::istringstream in(text);
+    std::string line;
+    int inputs = -1;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const auto fields = split(line);
+        if (fields[0] == "time_s") {
+            inputs = 0;
+            while (inputs + 1 < static_cast<int>(fields.size()) && fields[inputs + 1].rfind("in_", 0) == 0) ++inputs;
+            continue;
+        }
+        if (inputs < 0) {
+            error = "line " + std::to_string(n) + ": a sample before the first header";
+            return -1;
+        }
+        if (static_cast<int>(fields.size()) < inputs + 1) {
+            error = "line " + std::to_string(n) + ": fewer values than the header names";
+            return -1;
+        }
+        std::vector<float> row(static_cast<std::size_t>(inputs));
+        float time = 0;
+        bool good = number(fields[0], time);
+        for (int i = 0; good && i < inputs; ++i) good = number(fields[i + 1], row[static_cast<std::size_t>(i)]);
+        if (!good) {
+            error = "line " + std::to_string(n) + ": not a number";
+            return -1;
+        }
+        out.rows.push_back(std::move(row));
+    }
+    if (out.rows.empty()) {
+        error = "no samples";
+        return -1;
+    }
+    return 0;
+}
+
+int load_replay(const std::string& path, replay_data& out, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_replay(text.str(), out, error);
+}

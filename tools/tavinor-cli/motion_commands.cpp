@@ -1,0 +1,239 @@
+#include "motion_commands.h"
+
+#include "card_io.h"
+#include "image_canvas.h"
+#include "motion.h"
+#include "motion_clock.h"
+#include "move.h"
+#include "render.h"
+#include "robot.h"
+#include "station_files.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Failure = 1;
+constexpr int Usage = 2;
+constexpr int ViewWidth = 640, ViewHeight = 480;
+constexpr int ChartWidth = 480, ChartHeight = 360;
+constexpr int SavedFrames = 5;
+
+int ShowUsage()
+{
+    std::fputs(
+        "usage: tavinor-cli execute ROBOT.rbt MOVE.mov [--card=sim|hardware] [--start-steps s1,...]\n"
+        "                           [--iocard=FILE] [--virtual-clock]\n"
+        "       tavinor-cli simulate ROBOT.rbt MOVE.mov [--scaling F] [--out-dir D] [--virtual-clock]\n"
+        "--virtual-clock runs on virtual time (for tests: the figures then mean nothing)\n",
+        stderr);
+    return Usage;
+}
+
+// The value of --name=value, or nullptr when arg is another option.
+const char* OptionValue(const char* arg, const char* name)
+{
+    const std::size_t n = std::strlen(name);
+    return std::strncmp(arg, name, n) == 0 && arg[n] == '=' ? arg + n + 1 : nullptr;
+}
+
+bool ParseSteps(const char* text, std::vector<std::int32_t>& steps)
+{
+    steps.clear();
+    for (const char* p = text;;) {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(p, &end, 10);
+        if (end == p || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return false;
+        steps.push_back(std::int32_t(value));
+        if (*end == '\0') return true;
+        if (*end != ',') return false;
+        p = end + 1;
+    }
+}
+
+// Execution waits take no time; every reading of the clock in a simulation
+// moves it on by a frame.
+VirtualMotionClock executionClock;
+VirtualMotionClock simulationClock(10'000'000);
+
+double Seconds(std::int64_t ns)
+{
+    return double(ns) * 1e-9;
+}
+
+void PrintSteps()
+{
+    std::printf("qSteps");
+    for (int i = 1; i <= nMotors; ++i) std::printf(i > 1 ? ",%ld" : " %ld", long(Robot.qSteps[i]));
+    std::printf("\n");
+}
+
+// Runs an operation of the station and prints its passes and wall time.
+template <typename Operation>
+void Timed(const char* what, Operation operation)
+{
+    std::int64_t passes = 0;
+    Display.phase_done = [&](int, std::int64_t k, double) { passes += k; };
+    const std::int64_t begin = motion_clock().now_ns();
+    operation();
+    std::printf("%s passes %lld actual %.4f s\n", what, static_cast<long long>(passes),
+                Seconds(motion_clock().now_ns() - begin));
+}
+
+}  // namespace
+
+int ExecuteCommand(int argc, char** argv)
+{
+    if (argc < 2) return ShowUsage();
+    const char* cardOption = nullptr;
+    const char* config = "iocard.cfg";
+    std::vector<std::int32_t> start;
+    for (int i = 2; i < argc; ++i) {
+        if (const char* v = OptionValue(argv[i], "--card")) {
+            cardOption = v;
+        } else if (const char* v = OptionValue(argv[i], "--iocard")) {
+            config = v;
+        } else if (std::strcmp(argv[i], "--virtual-clock") == 0) {
+            set_motion_clock(&executionClock);
+        } else if (std::strcmp(argv[i], "--start-steps") == 0 && i + 1 < argc) {
+            if (!ParseSteps(argv[++i], start)) return ShowUsage();
+        } else {
+            return ShowUsage();
+        }
+    }
+    CardKind kind;
+    if (!ChooseCardKind(cardOption, kind)) return ShowUsage();
+    if (!LoadRobotFile(argv[0]) || !LoadMoveFile(argv[1])) return Failure;
+    if (start.size() > nMotors) {
+        std::fprintf(stderr, "the robot has %d motors\n", int(nMotors));
+        return Usage;
+    }
+    const std::string message = StartIOCard(config, kind);
+    if (!message.empty()) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return Failure;
+    }
+    if (SimulatedCard* card = SimulatedCardInUse()) card->set_config(SimulatedArm(start));
+    Mode = 1;
+    MoveMode = 1;
+    Display.switch_changed = [](int motor, int old_state, int new_state) {
+        std::printf("switch motor %d state %d -> %d qSteps %ld\n", motor, old_state, new_state,
+                    long(Robot.qSteps[motor]));
+    };
+
+    // The position is unknown at start: home, then go to the initial position.
+    Timed("homing", TakeInitialPosition);
+    Timed("initial position", TakeInitialPosition);
+
+    double planned = 0, pauses = 0;
+    for (int i = 1; i <= Move.Phases; ++i) {
+        planned += double(Move.Phase[i].EndTime) - double(Move.Phase[i].StartTime);
+        pauses += std::max(0.0, double(Move.Phase[i].StartTime) - double(Move.Phase[i - 1].EndTime));
+    }
+    std::int64_t passes = 0;
+    Display.phase_done = [&](int phase, std::int64_t k, double seconds) {
+        passes += k;
+        const PHASESTRUCT& p = Move.Phase[phase];
+        std::printf("phase %d planned %.4f s passes %lld actual %.4f s\n", phase,
+                    double(p.EndTime) - double(p.StartTime), static_cast<long long>(k), seconds);
+    };
+    const std::int64_t begin = motion_clock().now_ns();
+    Move.Execute();
+    const double actual = Seconds(motion_clock().now_ns() - begin);
+    PrintSteps();
+    const double paced = double(passes) * PassSeconds + pauses;
+    std::printf("total planned %.4f s passes %lld actual %.4f s ratio %.5f\n", planned + pauses,
+                static_cast<long long>(passes), actual, paced > 0 ? actual / paced : 0.0);
+    Display = MotionDisplay{};
+    AttachCard(nullptr);
+    return 0;
+}
+
+int SimulateCommand(int argc, char** argv)
+{
+    if (argc < 2) return ShowUsage();
+    double scaling = 1;
+    const char* outDir = nullptr;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--virtual-clock") {
+            set_motion_clock(&simulationClock);
+            continue;
+        }
+        if (i + 1 == argc) return ShowUsage();
+        if (arg == "--scaling") {
+            char* end = nullptr;
+            scaling = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end || !(scaling > 0) || !std::isfinite(scaling)) return ShowUsage();
+        } else if (arg == "--out-dir") {
+            outDir = argv[++i];
+        } else {
+            return ShowUsage();
+        }
+    }
+    if (!LoadRobotFile(argv[0]) || !LoadMoveFile(argv[1])) return Failure;
+    if (outDir) {
+        std::error_code error;
+        std::filesystem::create_directories(outDir, error);
+        if (error) {
+            std::fprintf(stderr, "%s: %s\n", outDir, error.message().c_str());
+            return Failure;
+        }
+    }
+    TimeScaling = float(scaling);
+    SimOnlyMode = 1;
+    Mode = 0;
+    MoveMode = 1;
+    ImageCanvas view(ViewWidth, ViewHeight), chart(ChartWidth, ChartHeight);
+    Move.Draw(chart);
+
+    // A few frames, spread over the move, copied as they are shown and saved
+    // afterwards so that writing files does not slow the simulation.
+    const double target = Move.FullTime / scaling;
+    std::vector<std::unique_ptr<Canvas>> frames, charts;
+    std::int64_t begin = 0;
+    if (outDir)
+        Display.progress = [&] {
+            const double elapsed = Seconds(motion_clock().now_ns() - begin);
+            if (int(frames.size()) >= SavedFrames - 1 || elapsed < target * double(frames.size()) / (SavedFrames - 1))
+                return;
+            frames.push_back(view.create_bitmap(ViewWidth, ViewHeight));
+            frames.back()->copy_from(view, Rect{0, 0, ViewWidth, ViewHeight}, Point{0, 0});
+            charts.push_back(chart.create_bitmap(ChartWidth, ChartHeight));
+            charts.back()->copy_from(chart, Rect{0, 0, ChartWidth, ChartHeight}, Point{0, 0});
+        };
+    const ViewCamera* front = FindView("front");
+    const SimulationView simulationWin{&view, front->from, VECTOR{0, 0, 400}};
+    begin = motion_clock().now_ns();
+    SimulateMove(nullptr, simulationWin, &chart);
+    const double wall = Seconds(motion_clock().now_ns() - begin);
+    Display = MotionDisplay{};
+    const long frameCount = std::lround(double(FrameRate) * Move.FullTime);
+
+    if (outDir) {
+        const std::string dir = outDir;
+        bool saved = chart.save_png(dir + "/chart.png") && view.save_png(dir + "/frame-end.png");
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const std::string n = std::to_string(i);
+            saved = saved && static_cast<ImageCanvas&>(*frames[i]).save_png(dir + "/frame-" + n + ".png") &&
+                    static_cast<ImageCanvas&>(*charts[i]).save_png(dir + "/chart-" + n + ".png");
+        }
+        if (!saved) {
+            std::fprintf(stderr, "%s: cannot write the pictures\n", outDir);
+            return Failure;
+        }
+    }
+    std::printf("simulated %.4f s wall %.4f s target %.4f s ratio %.5f frames %ld fps %.1f framerate %.1f\n",
+                double(Move.FullTime), wall, target, target > 0 ? wall / target : 0.0, frameCount,
+                wall > 0 ? double(frameCount) / wall : 0.0, double(FrameRate));
+    return 0;
+}

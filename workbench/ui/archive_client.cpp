@@ -1,0 +1,146 @@
+// The archive service: an optional local program that records every sample
+// and, in simulation mode, may supply the inputs. Reached through the
+// socket that KORVALIN_ARCHIVE names; without it monitoring runs alone.
+#include <cstdlib>
+#include <cstring>
+
+#include "archive_protocol.h"
+#include "colours.h"
+#include "diagram.h"
+#include "files/local_socket.h"
+#include "fill_area.h"
+#include "message_boxes.h"
+#include "monitoring_parts.h"
+#include "project.h"
+#include "raster/bgi.h"
+
+namespace {
+
+int connection = -1;
+
+void disconnect()
+{
+    files::local_close(connection);
+    connection = -1;
+}
+
+// Connects and checks the greeting; false when no service is installed.
+bool connect_service()
+{
+    disconnect();
+    const char* path = std::getenv("KORVALIN_ARCHIVE");
+    if (path == nullptr || *path == '\0') return false;
+    connection = files::local_connect(path);
+    if (connection < 0) return false;
+    char greeting[archive::kGreetingSize];
+    if (files::local_read(connection, greeting, sizeof greeting, archive::kReplyTimeoutMs) != 0 ||
+        std::memcmp(greeting, archive::kGreeting, archive::kGreetingSize) != 0) {
+        disconnect();
+        return false;
+    }
+    return true;
+}
+
+// One call: the result code, or -1 when the service did not answer in time.
+int call(const archive::Request& request, archive::Reply& reply)
+{
+    if (connection < 0) return -1;
+    unsigned char out[archive::kRequestSize], in[archive::kReplySize];
+    archive::encode(request, out);
+    if (files::local_write(connection, out, sizeof out) != 0 ||
+        files::local_read(connection, in, sizeof in, archive::kReplyTimeoutMs) != 0) {
+        // A late reply would answer the next request: the connection is spent.
+        disconnect();
+        return -1;
+    }
+    archive::decode(in, reply);
+    return reply.result;
+}
+
+void label(const char* text)
+{
+    using namespace bgi;
+    settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
+    setusercharsize(1, 1, 6, 7);
+    settextjustify(RIGHT_TEXT, TOP_TEXT);
+    setcolor(5);
+    outtextxy(X0 + XLEN + 9, dg.y1, text);
+}
+
+void erase_label()
+{
+    using namespace bgi;
+    settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
+    setusercharsize(1, 1, 6, 7);
+    const int w = textwidth("SIMULATION"), h = textheight("SIMULATION");
+    clear_ber(X0 + XLEN + 9 - w - 2, dg.y1, X0 + XLEN + 9, dg.y1 + h + 1, LightGray);
+}
+
+}  // namespace
+
+int ArchvCtrl(int function)
+{
+    FlgSimul = 0;
+    if (function != 0 && function != 1) return 0;
+    if (function == 1) {
+        archive::Request request;
+        request.function = archive::STOP;
+        archive::Reply reply;
+        call(request, reply);
+        disconnect();
+        return 0;
+    }
+    if (!connect_service()) return 0;
+    archive::Request request;
+    request.function = archive::START;
+    request.inputs = static_cast<uint16_t>(prj.useinp);
+    request.outputs = static_cast<uint16_t>(prj.useout);
+    archive::Reply reply;
+    const int answer = call(request, reply);
+    if (answer == archive::ARCHIVE) {
+        label("ARCHIV");
+        return 1;
+    }
+    if (answer == archive::SIMULATION) {
+        if (CommFlg != 1) {
+            disconnect();
+            return 0;
+        }
+        label("SIMULATION");
+        FlgSimul = 1;
+        return 1;
+    }
+    disconnect();
+    graph_wait(100, 100, "Fault in an archive\nor simulation function !");
+    return 0;
+}
+
+int archive_write(const float* record, int inputs, int outputs)
+{
+    archive::Request request;
+    request.function = archive::WRITE;
+    request.inputs = static_cast<uint16_t>(inputs);
+    request.outputs = static_cast<uint16_t>(outputs);
+    for (int i = 0; i < inputs + outputs && i < archive::kRequestValues; ++i) request.values[i] = record[i];
+    archive::Reply reply;
+    return call(request, reply);
+}
+
+int archive_read(float* inputs, int count)
+{
+    archive::Request request;
+    request.function = archive::READ;
+    request.inputs = static_cast<uint16_t>(count);
+    archive::Reply reply;
+    const int answer = call(request, reply);
+    if (answer >= 0)
+        for (int i = 0; i < count && i < archive::kReplyValues; ++i) inputs[i] = reply.values[i];
+    return answer;
+}
+
+void archive_drop()
+{
+    FlgSimul = FlgArchv = ovcnt = loop = 0;
+    disconnect();
+    erase_label();
+}

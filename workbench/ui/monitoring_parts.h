@@ -1,0 +1,65 @@
+// The pieces of the monitoring screen, shared by its files: the sample ring,
+// the flags of one run, the screen rectangles and the drawing routines.
+#pragma once
+
+#include <cstdint>
+
+#include "graph_rect.h"
+#include "project.h"
+
+inline constexpr int RING_SIZE = 419;
+// One sample: the inputs, and the outputs behind them during the archive call.
+inline constexpr int RECORD_VALUES = MAX_INPUTS + MAX_OUTPUTS;
+extern float ring[RING_SIZE][RECORD_VALUES];
+
+extern int16_t FlgInit, FlgReset, FlgArchv, FlgSimul, ovcnt, loop;
+extern int16_t NullFlg;
+extern char icx1[10], icx2[10], ocx1[10];
+
+extern const graph_rect bt1, bt2, bt3, bza, stp, reg, dg;
+// The output diagram reaches down to 15 pixels above the screen's bottom.
+extern graph_rect fb;
+
+// Number format for a range (at least 10 bytes).
+void zahlen_scale(double minimum, double maximum, char* format);
+// The formats of the variables shown.
+void formats_init();
+// The three current values of record rec (outputs from out).
+void zahlen_anz(int rec);
+// Forgets the values written, so the next zahlen_anz erases nothing.
+void zahlen_reset();
+
+// Trend chart.
+void verlauf_anzeige(int rec, int first, int second, int output);
+void restore_time();
+void zeit_raster();
+// Height of the trend in pixels and its top row on the screen.
+int trend_height();
+int trend_top();
+
+// Output diagram; xk holds one x position per function of the output.
+void xcoor_calc(int output, int16_t* xk);
+void balken_anzeige(int output, int rule, const int16_t* xk);
+void centr_anzeige(float value);
+void restore_balken(int output, int16_t* xk);
+// Bars and marker for the shown output, when there is one.
+void bars_show(const int16_t* xk);
+
+// One sampling step for every period due; negative if the input read failed.
+int beobachten(const int16_t* xk);
+// Inference on a record's inputs into out.
+void record_infer(int rec);
+
+// History of the stopped screen.
+void history_init(int* start, int* end_column);
+void history_draw(int start, int x, int old_x, const int16_t* xk);
+void history_show(int start, int end_column, int* x, int y, const int16_t* xk);
+
+// The archive service: 1 if it takes part.
+int ArchvCtrl(int function);
+// Hands the service one record (inputs then outputs); its result code, or -1.
+int archive_write(const float* record, int inputs, int outputs);
+// Asks the service for the inputs; its result code, or -1.
+int archive_read(float* inputs, int count);
+// Drops the service after a failed call and erases its label.
+void archive_drop();

@@ -1,0 +1,472 @@
+// The monitoring screen driven headless on virtual time, with the curve
+// generator as the input source, checked through the ring, the selection and
+// the screen.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clock/clock.h"
+#include "archive_protocol.h"
+#include "curve_generator.h"
+#include "files/local_socket.h"
+#include "diagram.h"
+#include "input_source.h"
+#include "monitoring.h"
+#include "monitoring_parts.h"
+#include "project.h"
+#include "screen_layout.h"
+#include "timer_tick.h"
+#include "ui_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MonitoringTest : public UiTest {
+protected:
+    // Inputs A and B on 0..10 with "low" and "high"; output Y on 0..100 with
+    // "small" and "big". Rules 1..12 conclude "small" (A low or high in
+    // turn), rule 13 "big" when B is high.
+    void SetUp() override
+    {
+        define_project("MON", 2, 1);
+        for (int k = 0; k < 2; ++k) {
+            prj.gri[k][0] = 0;
+            prj.gri[k][1] = 10;
+            prj.usembi[k] = 2;
+            const float low[4] = {0, 0, 2, 8}, high[4] = {2, 8, 10, 10};
+            std::memcpy(prj.eing_memb[k][0], low, sizeof low);
+            std::memcpy(prj.eing_memb[k][1], high, sizeof high);
+        }
+        prj.gro[0][0] = 0;
+        prj.gro[0][1] = 100;
+        prj.usembo[0] = 2;
+        prj.ausg_memb[0][0] = 0;
+        prj.ausg_memb[0][1] = 100;
+        for (int r = 0; r < 13; ++r) {
+            const int n = add_rule();
+            if (r < 12) {
+                prj.usebase[n][0] = static_cast<signed char>(r % 2);
+                prj.usebase[n][MAX_INPUTS] = 0;
+            } else {
+                prj.usebase[n][1] = 1;
+                prj.usebase[n][MAX_INPUTS] = 1;
+            }
+        }
+        simul_init();
+        beobachten_reset();
+        CommFlg = 1;
+        OpenFlg = 0;
+        ANZ_TICKS = 0;
+        NullFlg = 0;
+        unsetenv("KORVALIN_ARCHIVE");
+    }
+
+    void TearDown() override
+    {
+        stop_timectrl();
+        NullFlg = 0;
+        ANZ_TICKS = 0;
+        UiTest::TearDown();
+    }
+
+    void open(const std::string& script, int height = 480)
+    {
+        start(script, height);
+        layout_init();
+    }
+
+    // Input A rises slowly from 0 to 10 over 2000 samples.
+    static void slow_ramp()
+    {
+        simtyp[0] = SIM_CURVE;
+        simmin[0] = 0;
+        simmax[0] = 10;
+        simrise[0] = simfall[0] = 2000;
+    }
+
+    // The row at which verlauf_anzeige draws value v of a variable on 0..10.
+    static int trend_row(float v)
+    {
+        const double s = trend_height() / 10.0, top = 10 * s;
+        return trend_top() + static_cast<int>(std::clamp(top - v * s, 0.0, static_cast<double>(trend_height())));
+    }
+};
+
+TEST_F(MonitoringTest, RingWrapsAndHistoryShowsAllSamplesOldestLeft)
+{
+    slow_ramp();
+    idx2 = 2;   // "-empty-": only input A is drawn
+    odx1 = 1;   // "-empty-"
+    setenv("KORVALIN_ARCHIVE", "/nonexistent/archive.sock", 1);  // unreachable: runs without
+    open("wait 30000\nkey s\nwait 100\nkey Esc\n");
+    menue_beobachten();
+    ASSERT_EQ(FlgKompl, 1);
+    EXPECT_EQ(bzeiger, rzeiger);
+    // 30 s at 55 ms: about 546 samples, so record bzeiger is the oldest.
+    for (int column : {1, 100, 300, 417}) {
+        const int rec = (bzeiger + column) % RING_SIZE;
+        const int x = X0 - 7 + column;
+        EXPECT_EQ(bgi::getpixel(x, trend_row(ring[rec][0])), 15) << "column " << column;
+    }
+    EXPECT_LT(ring[(bzeiger + 1) % RING_SIZE][0], ring[(bzeiger + 417) % RING_SIZE][0]);
+}
+
+TEST_F(MonitoringTest, StoppedBeforeWrapShowsOnlyTheRecordedSamples)
+{
+    slow_ramp();
+    idx2 = 2;
+    odx1 = 1;
+    open("wait 5000\nkey s\nwait 100\nkey Esc\n");
+    menue_beobachten();
+    ASSERT_EQ(FlgKompl, 0);
+    ASSERT_GT(bzeiger, 80);
+    ASSERT_LT(bzeiger, 100);
+    for (int column : {1, bzeiger - 2}) {
+        EXPECT_EQ(bgi::getpixel(X0 - 7 + column, trend_row(ring[column][0])), 15) << "column " << column;
+    }
+    // Nothing right of the newest sample.
+    for (int y = trend_top(); y <= trend_top() + trend_height(); ++y)
+        EXPECT_EQ(bgi::getpixel(X0 - 7 + bzeiger + 5, y), LightGray);
+}
+
+TEST_F(MonitoringTest, StoppedBeforeTheFirstSampleHasNoCursor)
+{
+    open("key s\nwait 100\nkey Left\nwait 100\nkey Esc\n");
+    menue_beobachten();
+    ASSERT_EQ(bzeiger, 0);
+    // Inside the frame of the trend, its left margin included.
+    for (int x = X0 - 8; x <= X0 + XLEN + 8; ++x)
+        for (int y = trend_top(); y <= trend_top() + trend_height(); ++y)
+            ASSERT_EQ(bgi::getpixel(x, y), LightGray) << x << "," << y;
+}
+
+TEST_F(MonitoringTest, OutputDiagramFitsTheScreenHeight)
+{
+    for (int height : {480, 400, 350}) {
+        OpenFlg = 0;
+        open("wait 500\nkey Esc\n", height);
+        menue_beobachten();
+        EXPECT_EQ(fb.y2, height - 16);
+        // The output marker stands in its strip below the axis, on the screen.
+        bool marker = false;
+        for (int y = Y0 + 18; y <= Y0 + 33; ++y)
+            for (int x = X0 - 7; x <= X0 + XLEN + 7; ++x) marker = marker || bgi::getpixel(x, y) == 4;
+        EXPECT_TRUE(marker) << height;
+        EXPECT_LT(Y0 + 34, height);
+        screen::close();
+    }
+}
+
+TEST_F(MonitoringTest, RuleAboveNineIsChosenFromTheBarList)
+{
+    // The list of "small" runs from the last rule backwards: Rule_12, Rule_11, ...
+    const struct {
+        std::string keys;
+        int rule;
+    } cases[] = {{"key Enter\n", 11}, {"key Down\nkey Enter\n", 10}, {"key Esc\n", 0}};
+    for (const auto& c : cases) {
+        beobachten_reset();
+        OpenFlg = 0;
+        open("wait 1000\nkey 1\nwait 100\n" + c.keys + "wait 100\nkey Esc\n");
+        menue_beobachten();
+        EXPECT_EQ(rgx, c.rule) << c.keys;
+        screen::close();
+    }
+}
+
+TEST_F(MonitoringTest, RuleNumberFromTheRuleButton)
+{
+    open("wait 500\nkey u\nwait 100\ntype 13\nkey Enter\nwait 200\nkey u\nwait 100\ntype 14\nkey Enter\nwait 200\nkey Esc\n");
+    menue_beobachten();
+    EXPECT_EQ(rgx, 12);  // 14 is past the last rule and is refused
+}
+
+TEST_F(MonitoringTest, ClickOnABarListsItsRules)
+{
+    // A is 0: the odd rules fire fully for "small", at the left end of the axis.
+    open("wait 1000\nclick 198 400\nwait 100\nkey Down\nkey Down\nkey Enter\nwait 100\nkey Esc\n");
+    menue_beobachten();
+    EXPECT_EQ(rgx, 9);  // the third entry: Rule_12, Rule_11, Rule_10
+}
+
+TEST_F(MonitoringTest, LateStepsRaiseTheSamplingPeriod)
+{
+    const struct {
+        int step_ms;
+        int ticks;
+    } cases[] = {{55, 0}, {100, 1}, {200, 3}};
+    for (const auto& c : cases) {
+        open("wait 5000\n");
+        X0 = fb.x1 + 25;
+        XLEN = fb.x2 - fb.x1 - 50;
+        Y0 = fb.y2 - 40;
+        YLEN = fb.y2 - fb.y1 - 95;
+        ANZ_TICKS = 0;
+        OpenFlg = 0;
+        int16_t xk[MAX_MBF] = {};
+        init_timectrl();
+        ovcnt = loop = 0;
+        FlgInit = FlgReset = 1;
+        for (int i = 0; i < 30 && ANZ_TICKS == 0; ++i) {
+            clk::advance_virtual(c.step_ms);
+            ASSERT_EQ(beobachten(xk), 0);
+        }
+        EXPECT_EQ(ANZ_TICKS, c.ticks) << c.step_ms << " ms a step";
+        stop_timectrl();
+        screen::close();
+    }
+}
+
+TEST_F(MonitoringTest, TrendScalesWithAndWithoutTheZeroLine)
+{
+    open("");
+    X0 = fb.x1 + 25;
+    XLEN = fb.x2 - fb.x1 - 50;
+    prj.gri[0][0] = -10;
+    prj.gri[0][1] = 50;
+    const int h = trend_height();
+    const struct {
+        int16_t zero;
+        float value;
+        int row;
+    } cases[] = {
+        {0, 50, 0}, {0, -10, h}, {0, 20, h / 2},
+        {1, 50, 0}, {1, 0, h / 2}, {1, -10, static_cast<int>(h / 2.0 + 10 * (h / 2.0) / 50)},
+    };
+    for (const auto& c : cases) {
+        NullFlg = c.zero;
+        restore_time();
+        ring[0][0] = ring[1][0] = c.value;
+        FlgInit = FlgReset = 1;
+        verlauf_anzeige(0, 0, 2, 1);
+        FlgInit = FlgReset = 0;
+        verlauf_anzeige(1, 0, 2, 1);
+        verlauf_anzeige(1, 0, 2, 1);
+        EXPECT_EQ(bgi::getpixel(X0 - 6, trend_top() + c.row), 15) << c.zero << " " << c.value;
+        // The dotted zero line lies in the middle, on even columns, over the trend.
+        EXPECT_EQ(bgi::getpixel(X0 - 5, trend_top() + h / 2) == 8, c.zero == 1) << c.zero << " " << c.value;
+        EXPECT_NE(bgi::getpixel(X0 - 6, trend_top() + h / 2), 8);
+    }
+}
+
+TEST_F(MonitoringTest, NumberFormatFollowsTheRange)
+{
+    const struct {
+        double min, max;
+        const char* format;
+    } cases[] = {{0, 0.4, "% 0.4f"}, {0, 4, "% 0.3f"}, {-10, 10, "% 0.2f"}, {0, 400, "% 0.1f"}, {0, 1000, "% 0.0f"}};
+    for (const auto& c : cases) {
+        char format[10];
+        zahlen_scale(c.min, c.max, format);
+        EXPECT_STREQ(format, c.format) << c.min << ".." << c.max;
+    }
+}
+
+// The archive service as its own process on a socket in a fresh directory.
+class ArchiveTest : public MonitoringTest {
+protected:
+    void SetUp() override
+    {
+        MonitoringTest::SetUp();
+        dir_ = fs::temp_directory_path() / ("korv-archive-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        socket_ = (dir_ / "archive.sock").string();
+    }
+    void TearDown() override
+    {
+        stop_service();
+        fs::remove_all(dir_);
+        MonitoringTest::TearDown();
+    }
+
+    void start_service(const std::vector<std::string>& args)
+    {
+        const char* bin = std::getenv("KORV_BIN");
+        ASSERT_NE(bin, nullptr);
+        const std::string program = std::string(bin) + "/fuzzy-archive";
+        std::vector<std::string> all{program};
+        all.insert(all.end(), args.begin(), args.end());
+        all.push_back(socket_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 200 && !fs::exists(socket_); ++i) usleep(10000);
+        ASSERT_TRUE(fs::exists(socket_));
+        setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
+    }
+    void stop_service()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    std::vector<std::string> lines(const fs::path& file)
+    {
+        std::ifstream in(file);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+
+    fs::path dir_;
+    std::string socket_;
+    pid_t pid_ = -1;
+};
+
+TEST_F(ArchiveTest, RecordsEverySampleAndReplaysTheInputs)
+{
+    slow_ramp();
+    const fs::path recorded = dir_ / "run.csv";
+    start_service({"--out", recorded.string()});
+    open("wait 3000\nkey Esc\n");
+    menue_beobachten();
+    screen::close();
+    stop_service();
+    const int samples = rzeiger;
+    ASSERT_GT(samples, 40);
+    std::vector<float> first_inputs;
+    const auto rows = lines(recorded);
+    ASSERT_EQ(static_cast<int>(rows.size()), samples + 1);
+    EXPECT_EQ(rows[0], "time_s,in_1,in_2,out_1");
+    for (int k = 0; k < samples; ++k) {
+        std::istringstream row(rows[static_cast<std::size_t>(k) + 1]);
+        std::string time, a, b, y;
+        std::getline(row, time, ',');
+        std::getline(row, a, ',');
+        std::getline(row, b, ',');
+        std::getline(row, y, ',');
+        EXPECT_EQ(std::stof(a), ring[k][0]) << "sample " << k;
+        first_inputs.push_back(std::stof(a));
+    }
+
+    // Replayed with the generator standing still: the inputs are the recorded ones.
+    simul_init();
+    OpenFlg = 0;
+    start_service({"--replay", recorded.string(), "--out", (dir_ / "replay.csv").string()});
+    open("wait 2000\nsnap " + (dir_ / "replay.png").string() + "\nkey Esc\n");
+    menue_beobachten();
+    ASSERT_GT(rzeiger, 20);
+    for (int k = 0; k < rzeiger && k < samples; ++k) EXPECT_EQ(ring[k][0], first_inputs[static_cast<std::size_t>(k)]) << k;
+    EXPECT_GT(ring[20][0], 0.f);
+}
+
+TEST_F(ArchiveTest, ReplayNeedsTheCurveGenerator)
+{
+    // With the PLC link chosen, simulation mode is declined and nothing is read from the service.
+    open("");
+    fs::path recorded = dir_ / "in.csv";
+    std::ofstream(recorded) << "time_s,in_1,in_2,out_1\n0.0,5,5,0\n";
+    start_service({"--replay", recorded.string(), "--out", (dir_ / "o.csv").string()});
+    CommFlg = 0;
+    EXPECT_EQ(ArchvCtrl(0), 0);
+    EXPECT_EQ(FlgSimul, 0);
+    CommFlg = 1;
+    EXPECT_EQ(ArchvCtrl(0), 1);
+    EXPECT_EQ(FlgSimul, 1);
+    float values[MAX_INPUTS] = {};
+    EXPECT_EQ(archive_read(values, 2), 17);
+    EXPECT_EQ(values[0], 5.f);
+    ArchvCtrl(1);
+}
+
+// A service on a socket that answers as told, and notes what it was asked.
+class FakeService {
+public:
+    // greeting: what it sends on connecting; start_result: its answer to the
+    // start; writes are never answered when mute_writes.
+    FakeService(std::string path, std::string greeting, uint16_t start_result, bool mute_writes)
+        : path_(std::move(path))
+    {
+        listener_ = files::local_listen(path_.c_str());
+        thread_ = std::thread([=, this] {
+            const int fd = files::local_accept(listener_);
+            if (fd < 0) return;
+            files::local_write(fd, greeting.data(), greeting.size());
+            unsigned char in[archive::kRequestSize], out[archive::kReplySize];
+            while (files::local_read(fd, in, sizeof in, 5000) == 0) {
+                archive::Request request;
+                archive::decode(in, request);
+                functions.push_back(request.function);
+                if (mute_writes && request.function == archive::WRITE) continue;
+                archive::Reply reply;
+                reply.result = request.function == archive::START ? start_result : uint16_t{archive::ARCHIVE};
+                archive::encode(reply, out);
+                files::local_write(fd, out, sizeof out);
+            }
+            files::local_close(fd);
+        });
+    }
+    ~FakeService() { finish(); }
+    // The functions asked for, once the client has gone.
+    std::vector<uint16_t> finish()
+    {
+        if (thread_.joinable()) {
+            // A service never connected to is released by a connection of our own.
+            files::local_close(files::local_connect(path_.c_str()));
+            thread_.join();
+            files::local_close(listener_);
+            ::unlink(path_.c_str());
+        }
+        return functions;
+    }
+    std::vector<uint16_t> functions;
+
+private:
+    std::string path_;
+    int listener_ = -1;
+    std::thread thread_;
+};
+
+TEST_F(ArchiveTest, FailingServicesAreDroppedAndMonitoringGoesOn)
+{
+    using F = std::vector<uint16_t>;
+    const struct {
+        const char* greeting;
+        uint16_t start_result;
+        bool mute_writes;
+        F asked;  // empty: a working service, asked to start, write every sample and stop
+    } cases[] = {
+        {"KORVALIN (c)qy", 16, false, F{}},                           // not installed
+        {"KORVALIN (c)qx", 5, false, F{archive::START}},             // a fault at the start
+        {"KORVALIN (c)qx", 16, true, F{archive::START, archive::WRITE}},  // a write never answered
+        {"KORVALIN (c)qx", 16, false, F{}},
+    };
+    for (const auto& c : cases) {
+        OpenFlg = 0;
+        FakeService service(socket_, c.greeting, c.start_result, c.mute_writes);
+        setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
+        open("wait 1000\nkey Enter\nwait 1000\nkey Esc\n");
+        menue_beobachten();
+        screen::close();
+        const F asked = service.finish();
+        const std::string name = std::string(c.greeting) + " " + std::to_string(c.start_result);
+        EXPECT_GT(rzeiger, 10) << name;
+        if (&c != &cases[3]) {
+            EXPECT_EQ(asked, c.asked) << name;
+            continue;
+        }
+        ASSERT_GE(asked.size(), 2u);
+        EXPECT_EQ(asked.front(), archive::START);
+        EXPECT_EQ(asked.back(), archive::STOP);
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), archive::WRITE), rzeiger);
+    }
+}
+
+}  // namespace
