@@ -100,6 +100,9 @@ TEST_F(FilesUntouched, ByTavinorCli)
         "move quorvel.rbt demo.mov",
         "render quorvel.rbt --scenery workcell.scn --move demo.mov --time 1 --out out.png",
         "render scara.rbt --scenery workcell.scn --solid --view up --out out.png",
+        "simulate quorvel.rbt demo.mov --virtual-clock",
+        "execute quorvel.rbt demo.mov --card=sim --virtual-clock",
+        "execute quorvel.rbt demo.mov --card=sim --iocard=IOCARD.CFG --virtual-clock",
     };
     for (const std::string& c : commands) {
         const std::string line =
