@@ -464,7 +464,9 @@ TEST(AnyArguments, NoProgramCrashesHangsOrFails)
         }
     };
     std::vector<std::thread> pool;
-    const unsigned n = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+    // Most runs wait (the station's start picture, a served line), so more
+    // of them than processors run at once.
+    const unsigned n = 8;
     for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
     for (std::thread& t : pool) t.join();
     for (const std::string& f : failures)
