@@ -455,6 +455,8 @@ TEST(AnyArguments, NoProgramCrashesHangsOrFails)
             else if (!o.timed_out &&
                      std::find(job.prog->statuses.begin(), job.prog->statuses.end(), o.status) == job.prog->statuses.end())
                 why = "exit status " + std::to_string(o.status);
+            else if (o.status == 2 && o.output.empty())
+                why = "status 2 without a word of why";
             else if (sanitizer_report(o.output))
                 why = "sanitizer report";
             if (!why.empty())
