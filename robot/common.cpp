@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "files/files.h"
+
 namespace {
 
 bool IsBlank(int c)
@@ -280,14 +282,9 @@ bool StartsNoCase(const char* text, const char* prefix)
     return true;
 }
 
-LineFile::LineFile(const char* path) : file_(std::fopen(path, "r"))
-{
-    // A directory opens on this platform but cannot be read: not a file.
-    if (file_ && (Peek(file_), std::ferror(file_))) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-}
+// Only a regular file: a directory cannot be read, a device or FIFO may
+// never end.
+LineFile::LineFile(const char* path) : file_(files::open_regular(path, "r")) {}
 
 LineFile::~LineFile()
 {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/files.h"
+
 MoveClass Move;
 MoveClass ManualMove;
 
@@ -141,7 +143,7 @@ std::int16_t MoveClass::TargetsWithinLimits(std::int16_t phase) const
 
 int MoveClass::OpenMove(const char* MoveFileName)
 {
-    std::FILE* file = std::fopen(MoveFileName, "r");
+    std::FILE* file = files::open_regular(MoveFileName, "r");
     if (!file) return -1;
     struct Closer {
         std::FILE* f;

@@ -3,6 +3,7 @@
 // the directory's entries without regard to case.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,13 @@ std::string directory_of(const std::string& path);
 // user may want to retry, or -1 when errno says the name is simply wrong
 // (no such file or directory, not a directory, ...).
 int disk_error_code(int error, bool writing);
+
+// Opens path for reading (mode "r" or "rb") only when it names a regular
+// file: reading a device, a FIFO or a directory may never end or may wait for
+// a writer. nullptr with errno EISDIR or EINVAL for those (the open's own
+// errno when it fails); a FIFO is refused without waiting.
+std::FILE* open_regular(const char* path, const char* mode);
+// The whole contents of a regular file, read as open_regular opens it.
+bool read_regular(const char* path, std::string& text);
 
 }  // namespace files

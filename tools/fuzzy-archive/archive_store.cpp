@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "files/files.h"
 
 bool archive_recorder::open(const std::string& path)
 {
@@ -117,12 +118,11 @@ int parse_replay(const std::string& text, replay_data& out, std::string& error)
 
 int load_replay(const std::string& path, replay_data& out, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Only a regular file: /dev/zero or a FIFO would never end.
+    std::string text;
+    if (!files::read_regular(path.c_str(), text)) {
         error = std::strerror(errno);
         return -1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_replay(text.str(), out, error);
+    return parse_replay(text, out, error);
 }

@@ -1,8 +1,9 @@
 #include "fuzzy_block.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "files/files.h"
 
 std::uint32_t kg_encode(double v)
 {
@@ -43,12 +44,14 @@ bool InputSource::open(const std::string& spec, std::string& error)
         kind_ = ramp;
         return true;
     }
-    std::ifstream in(spec);
-    if (!in) {
+    // Only a regular file: /dev/zero or a FIFO would never end.
+    std::string text;
+    if (!files::read_regular(spec.c_str(), text)) {
         error = "cannot open input file " + spec;
         return false;
     }
     kind_ = table;
+    std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         if (line.empty() || line[0] == '#')

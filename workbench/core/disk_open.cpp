@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "files/files.h"
+#include "files/write_ops.h"
 #include "messages.h"
 
 std::FILE* open_retrying(const char* path, const char* mode, bool& aborted)
@@ -9,7 +11,9 @@ std::FILE* open_retrying(const char* path, const char* mode, bool& aborted)
     aborted = false;
     for (;;) {
         errno = 0;
-        if (std::FILE* f = std::fopen(path, mode))
+        // A read takes only a regular file: a device or FIFO may never end.
+        std::FILE* f = mode[0] == 'r' ? files::open_regular(path, mode) : files::write_ops().open(path, mode);
+        if (f)
             return f;
         switch (disk_errors().failed_open(path, errno)) {
         case DiskAnswer::retry:

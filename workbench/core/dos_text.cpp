@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "files/write_ops.h"
+
 void DosText::put(const char* format, ...)
 {
     char small[512];
@@ -32,11 +34,11 @@ void DosText::write(const char* text, std::size_t length)
     while (text < end) {
         const char* nl = static_cast<const char*>(std::memchr(text, '\n', end - text));
         std::size_t run = (nl ? nl : end) - text;
-        if (run && std::fwrite(text, 1, run, out_) != run)
+        if (run && files::write_ops().write(text, run, out_) != run)
             ok_ = false;
         if (!nl)
             break;
-        if (std::fwrite("\r\n", 1, 2, out_) != 2)
+        if (files::write_ops().write("\r\n", 2, out_) != 2)
             ok_ = false;
         text = nl + 1;
     }

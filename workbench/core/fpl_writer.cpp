@@ -5,6 +5,7 @@
 
 #include "disk_open.h"
 #include "dos_text.h"
+#include "files/write_ops.h"
 #include "messages.h"
 #include "project_text.h"
 
@@ -129,7 +130,11 @@ int write_fpl(const char* path, const fuzzy_project& p)
         return -1;
     // A partly written file stays; the caller's backup keeps the old version.
     bool ok = f && write_fpl(f, p) == 0;
-    if (f && std::fclose(f) != 0)
+    // On the disc before it counts as written: the caller then replaces the
+    // previous version with it.
+    if (ok && files::write_ops().flush(f) != 0)
+        ok = false;
+    if (f && files::write_ops().close(f) != 0)
         ok = false;
     if (!ok) {
         core_messages().wait(200, 200, "Fault during storage\non disc!");

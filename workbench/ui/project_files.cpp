@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "files/files.h"
+#include "files/write_ops.h"
 #include "fpl_writer.h"
 #include "messages.h"
 #include "project.h"
@@ -32,11 +33,8 @@ std::string make_temporary(const std::string& dir, bool& aborted)
     aborted = false;
     for (;;) {
         std::string name = dir + ".fpl-write-XXXXXX";
-        const int fd = mkstemp(name.data());
-        if (fd >= 0) {
-            close(fd);
+        if (files::write_ops().make_temporary(name.data()) == 0)
             return name;
-        }
         switch (disk_errors().failed_open((dir + "x").c_str(), errno)) {
         case DiskAnswer::retry: continue;
         case DiskAnswer::abort: aborted = true; return {};
@@ -91,7 +89,7 @@ int save_project(const std::string& name)
         return -1;
     }
     if (write_fpl(temporary.c_str()) != 0) {
-        unlink(temporary.c_str());
+        files::write_ops().remove(temporary.c_str());
         return -1;
     }
     mode_t mode = 0;
@@ -109,18 +107,18 @@ int save_project(const std::string& name)
         const std::string stem = base_name(existing);
         const std::string old_backup = files::find_nocase(dir.empty() ? "." : dir, stem + ".BAK");
         if (!old_backup.empty())
-            unlink((dir + old_backup).c_str());
+            files::write_ops().remove((dir + old_backup).c_str());
         backup = dir + stem + ".BAK";
-        if (rename(target.c_str(), backup.c_str()) != 0) {
-            unlink(temporary.c_str());
+        if (files::write_ops().rename(target.c_str(), backup.c_str()) != 0) {
+            files::write_ops().remove(temporary.c_str());
             storage_fault();
             return -1;
         }
     }
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
+    if (files::write_ops().rename(temporary.c_str(), target.c_str()) != 0) {
         if (!backup.empty())
-            rename(backup.c_str(), target.c_str());
-        unlink(temporary.c_str());
+            files::write_ops().rename(backup.c_str(), target.c_str());
+        files::write_ops().remove(temporary.c_str());
         storage_fault();
         return -1;
     }

@@ -11,6 +11,7 @@
 
 #include "colours.h"
 #include "disk_errors.h"
+#include "files/files.h"
 #include "fonts/fonts.h"
 #include "input_source.h"
 #include "link_library.h"
@@ -132,6 +133,12 @@ int workbench_main(int argc, const char* const* argv)
     std::string error;
     if (parse_command_line(argc, argv, options, error) != 0) {
         std::fprintf(stderr, "fuzzy-workbench: %s\n%s\n", error.c_str(), usage);
+        return 2;
+    }
+    // A script that cannot be read is a wrong argument, not a failed graphics start.
+    std::string script;
+    if (options.headless && !files::read_regular(options.script.c_str(), script)) {
+        std::fprintf(stderr, "fuzzy-workbench: cannot read script %s\n%s\n", options.script.c_str(), usage);
         return 2;
     }
     install_ui_messages();

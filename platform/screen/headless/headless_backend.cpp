@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "clock/clock.h"
+#include "files/files.h"
 #include "screen/headless/script.h"
 #include "screen/input_state.h"
 
@@ -119,14 +118,11 @@ private:
 std::unique_ptr<Backend> open_headless(gfx::Raster& surface, const Options& options, std::string& error) {
     std::string text = options.script_text;
     if (!options.script_path.empty()) {
-        std::ifstream in(options.script_path);
-        if (!in) {
+        // Only a regular file: /dev/zero or a FIFO would never end.
+        if (!files::read_regular(options.script_path.c_str(), text)) {
             error = "cannot read script " + options.script_path;
             return nullptr;
         }
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
     }
     std::vector<ScriptStep> steps;
     if (parse_script(text, steps, error) != 0) {

@@ -1,0 +1,478 @@
+// Every program, started with arbitrary arguments, ends with one of its
+// documented statuses (or, for the programs that serve until stopped, waits
+// idle) within a time limit: never a signal, a hang or a sanitizer report.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Placeholders in a case, replaced for each kind of argument in turn.
+const char* const ARG = "@";
+// The file kinds; FIFO is one that nobody writes to.
+enum Kind { EMPTY, HUGE, BINARY, MISSING, DIRECTORY, DEV_NULL, DEV_ZERO, FIFO, KIND_COUNT };
+const char* const kind_names[] = {"empty", "huge", "binary", "missing", "directory", "/dev/null", "/dev/zero", "fifo"};
+
+struct Case {
+    std::vector<std::string> args;  // "@" is the argument under test; "$NAME" an asset
+    bool output = false;            // "@" is written to: a FIFO there waits for its reader, as with any writer
+};
+
+struct Program {
+    const char* name;
+    std::vector<int> statuses;  // the documented exit statuses
+    bool serves = false;        // may start and wait for peers or the user until stopped
+    std::chrono::milliseconds limit = 5000ms;
+    std::vector<std::string> env;     // added to the environment
+    std::vector<std::string> tail;    // appended to every run that does not name it
+    std::vector<Case> cases;
+};
+
+struct Outcome {
+    bool started = false;
+    bool timed_out = false;
+    bool busy = false;   // still running at the limit and using the processor
+    int status = -1;
+    int signal = 0;
+    std::string output;  // stdout and stderr together
+};
+
+std::string read_all(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Processor time of a process in clock ticks, or -1 when it is gone.
+long cpu_ticks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) { stime = std::stol(field); break; }
+    }
+    return utime + stime;
+}
+
+class Scratch {
+public:
+    Scratch()
+    {
+        char templ[] = "/tmp/cli_args.XXXXXX";
+        dir_ = mkdtemp(templ);
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+// Runs argv in dir with stdin from /dev/null; output goes to a file so a
+// chatty program never blocks on a pipe.
+Outcome run(const Program& prog, const std::vector<std::string>& argv, const fs::path& dir)
+{
+    Outcome out;
+    const fs::path log = dir / ".output";
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        // No display: window programs must not reach for one.
+        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            continue;
+        env_text.push_back(entry);
+    }
+    for (const std::string& e : prog.env) env_text.push_back(e);
+    std::vector<char*> envp, args;
+    for (std::string& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argv_text = argv;
+    for (std::string& a : argv_text) args.push_back(a.data());
+    args.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0)
+        return out;
+    if (pid == 0) {
+        setpgid(0, 0);
+        const int in = open("/dev/null", O_RDONLY);
+        const int o = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || o < 0 || chdir(dir.c_str()) != 0)
+            _exit(126);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(o, 2);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    out.started = true;
+    const auto start = std::chrono::steady_clock::now();
+    const auto probe = start + prog.limit - 500ms;
+    long ticks_at_probe = -1;
+    int wstatus = 0;
+    for (;;) {
+        const pid_t r = waitpid(pid, &wstatus, WNOHANG);
+        if (r == pid)
+            break;
+        const auto now = std::chrono::steady_clock::now();
+        if (ticks_at_probe < 0 && now >= probe)
+            ticks_at_probe = cpu_ticks(pid);
+        if (now - start >= prog.limit) {
+            const long ticks = cpu_ticks(pid);
+            // More than 5 % of the last half second: working, not waiting.
+            out.busy = ticks_at_probe >= 0 && ticks >= 0 && (ticks - ticks_at_probe) * 1000 / sysconf(_SC_CLK_TCK) > 25;
+            out.timed_out = true;
+            kill(-pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    if (!out.timed_out) {
+        if (WIFEXITED(wstatus))
+            out.status = WEXITSTATUS(wstatus);
+        else if (WIFSIGNALED(wstatus))
+            out.signal = WTERMSIG(wstatus);
+    }
+    out.output = read_all(log);
+    return out;
+}
+
+bool sanitizer_report(const std::string& text)
+{
+    return text.find("Sanitizer") != std::string::npos || text.find("runtime error:") != std::string::npos;
+}
+
+std::string shown(const std::vector<std::string>& argv)
+{
+    std::string s;
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        std::string a = argv[i];
+        if (a.size() > 40)
+            a = a.substr(0, 20) + "...(" + std::to_string(a.size()) + " bytes)";
+        for (char& c : a)
+            if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+        s += " [" + a + "]";
+    }
+    return s;
+}
+
+std::string asset(const std::string& name)
+{
+    const char* src = std::getenv("KORV_SOURCE");
+    return (fs::absolute(src ? src : ".") / "assets" / name).string();
+}
+
+std::string expand(const std::string& arg)
+{
+    if (arg == "$ROBOT") return asset("robots/quorvel.rbt");
+    if (arg == "$SCENERY") return asset("sceneries/workcell.scn");
+    if (arg == "$MOVE") return asset("moves/demo.mov");
+    if (arg == "$FPL") return asset("projects/SMALL.FPL");
+    return arg;
+}
+
+// The argument of each kind, made in dir.
+std::string kind_value(Kind kind, const fs::path& dir)
+{
+    switch (kind) {
+    case EMPTY: return "";
+    case HUGE: return std::string(100000, 'A');
+    case BINARY: {
+        std::string s;
+        for (int c = 1; c < 256; ++c) s += static_cast<char>(c);
+        return s;
+    }
+    case MISSING: return (dir / "no such file.fpl").string();
+    case DIRECTORY: return dir.string();
+    case DEV_NULL: return "/dev/null";
+    case DEV_ZERO: return "/dev/zero";
+    case FIFO: {
+        const fs::path p = dir / "fifo";
+        mkfifo(p.c_str(), 0600);
+        return p.string();
+    }
+    default: return "";
+    }
+}
+
+std::string bin_dir()
+{
+    const char* bin = std::getenv("KORV_BIN");
+    return bin ? bin : "";
+}
+
+const std::string end_script = "workbench_end.txt";
+
+std::vector<Program> programs()
+{
+    std::vector<Program> list;
+    // Serial devices that do not exist, so no run touches a real line.
+    const std::vector<std::string> no_lines = {"REVE_COM1=/nonexistent/ttyS0", "REVE_COM2=/nonexistent/ttyS1",
+                                               "REVE_COM3=/nonexistent/ttyS2", "REVE_COM4=/nonexistent/ttyS3"};
+    std::vector<std::string> sim_card = {"TAVINOR_CARD=sim", "QT_QPA_PLATFORM=offscreen"};
+
+    list.push_back({"fpl", {0, 1, 2}, false, 5000ms, {}, {},
+                    {{{ARG}},
+                     {{"check", ARG}},
+                     {{"check", "$FPL", ARG}},
+                     {{"eval", ARG}},
+                     {{"eval", "$FPL", ARG}},
+                     {{"print", ARG}},
+                     {{"print", "$FPL", "--lines", ARG}},
+                     {{"export", "--fll", ARG}},
+                     {{"export", ARG, "$FPL"}},
+                     {{"write", ARG, "out.fpl"}},
+                     {{"write", "$FPL", ARG}, true},
+                     {{}},
+                     {{"--bogus"}},
+                     {{"-x", "check"}},
+                     {{"print", "$FPL", "--lines"}},
+                     {{"print", "$FPL", "--lines", "40", "--lines", "50"}},
+                     {{"eval", "$FPL", "--rules", "--rules"}},
+                     {{"export", "--fll", "--fcl", "$FPL"}},
+                     {{"--help", "--help"}},
+                     {{"--version", "--bogus"}}}});
+
+    list.push_back({"tavinor-cli", {0, 1, 2}, false, 8000ms, sim_card, {},
+                    {{{ARG}},
+                     {{"check", ARG}},
+                     {{"check", "--robot", ARG, "$MOVE"}},
+                     {{"fk", ARG}},
+                     {{"fk", "$ROBOT", ARG}},
+                     {{"move", ARG, "$MOVE"}},
+                     {{"move", "$ROBOT", ARG}},
+                     {{"render", ARG, "--out", "o.png"}},
+                     {{"render", "$ROBOT", "--scenery", ARG, "--out", "o.png"}},
+                     {{"render", "$ROBOT", "--move", ARG, "--time", "1", "--out", "o.png"}},
+                     {{"render", "$ROBOT", "--move", "$MOVE", "--time", ARG, "--out", "o.png"}},
+                     {{"render", "$ROBOT", "--view", ARG, "--out", "o.png"}},
+                     {{"render", "$ROBOT", "--size", ARG, "--out", "o.png"}},
+                     {{"render", "$ROBOT", "--out", ARG}, true},
+                     {{"simulate", "$ROBOT", ARG}},
+                     {{"execute", ARG, "$MOVE", "--card=sim"}},
+                     {{"execute", "$ROBOT", ARG, "--card=sim"}},
+                     {{}},
+                     {{"--bogus"}},
+                     {{"fk"}},
+                     {{"check", "--robot"}},
+                     {{"render", "$ROBOT"}},
+                     {{"render", "$ROBOT", "--out"}},
+                     {{"render", "$ROBOT", "--size", "--out", "o.png"}},
+                     {{"render", "$ROBOT", "--view", "up", "--view", "side1", "--out", "a.png", "--out", "b.png"}},
+                     {{"render", "$ROBOT", "--move", "$MOVE", "--out", "o.png"}}}});
+
+    list.push_back({"plclink", {0, 1, 2}, false, 5000ms, no_lines, {},
+                    {{{ARG}},
+                     {{"--com", ARG, "info"}},
+                     {{"--mux", ARG, "info"}},
+                     {{"read", ARG, "0", "1"}},
+                     {{"read", "DB130", ARG, "1"}},
+                     {{"read", "DB130", "0", ARG}},
+                     {{"readw", "DB130", ARG}},
+                     {{"write", "DB130", "0", ARG}},
+                     {{"writew", "DB130", "0", ARG}},
+                     {{}},
+                     {{"--bogus"}},
+                     {{"--com"}},
+                     {{"--mux"}},
+                     {{"--com", "1", "--com", "2", "info"}},
+                     {{"info", "extra"}},
+                     {{"state"}}}});
+
+    // Started with a sound configuration it serves on a pseudo-terminal
+    // until stopped.
+    list.push_back({"plcsim", {0, 1, 2}, true, 3000ms, {}, {},
+                    {{{ARG}},
+                     {{"--pty", ARG}, true},
+                     {{"--tty", ARG}},
+                     {{"--cpu", ARG}},
+                     {{"--db", ARG}},
+                     {{"--state", ARG}},
+                     {{"--inputs", ARG}},
+                     {{"--fault", ARG}},
+                     {{"--log", ARG}, true},
+                     {{"--bogus"}},
+                     {{"--pty"}},
+                     {{"--tty"}},
+                     {{"--cpu"}},
+                     {{"--db"}},
+                     {{"--inputs"}},
+                     {{"--fault"}},
+                     {{"--log"}},
+                     {{"--state", "run", "--state", "stop", "--tty", "/dev/null"}}}});
+
+    // Headless: a script that confirms one message box, then the run ends
+    // with status 3 when the script is used up.
+    list.push_back({"fuzzy-workbench", {0, 1, 2, 3}, false, 8000ms, no_lines, {"--headless", end_script},
+                    {{{ARG}},
+                     {{"/BW", ARG}},
+                     {{ARG, "$FPL"}},
+                     {{"--headless", ARG}},
+                     {{}},
+                     {{"--bogus"}},
+                     {{"-x"}},
+                     {{"/x"}},
+                     {{"--headless"}},
+                     {{"--link"}},
+                     {{"/BW", "/BW", "/EGAHI", "/VGAHI", "--link", "--link"}},
+                     {{"--headless", end_script, "--headless", end_script}}}});
+
+    list.push_back({"ui-gallery", {0, 1, 2}, false, 20000ms, {}, {},
+                    {{{ARG}, true},
+                     {{}},
+                     {{"--bogus"}},
+                     {{"--help"}},
+                     {{"--interactive", "--bogus"}},
+                     {{"a", "b", "c"}}}});
+
+    list.push_back({"ui-pictures", {0, 1, 2}, false, 5000ms, {}, {},
+                    {{{ARG, ARG}, true},
+                     {{ARG}},
+                     {{}},
+                     {{"--bogus", "--bogus"}}}});
+
+    list.push_back({"fuzzy-archive", {0, 1, 2}, true, 3000ms, {"KORVALIN_ARCHIVE=archive.sock"}, {},
+                    {{{ARG}, true},
+                     {{"--replay", ARG}},
+                     {{"--out", ARG}, true},
+                     {{}},
+                     {{"--bogus"}},
+                     {{"--replay"}},
+                     {{"--out"}},
+                     {{"--out", "a.csv", "--out", "b.csv"}}}});
+
+    // The station shows its start picture for six seconds, loads its
+    // command-line files as its load commands do and then waits for the user
+    // (its message boxes too).
+    list.push_back({"tavinor", {0, 1, 2}, true, 10000ms, sim_card, {},
+                    {{{ARG}},
+                     {{"$ROBOT", ARG}},
+                     {{std::string("--card=") + ARG}},
+                     {{}},
+                     {{"--bogus"}},
+                     {{"-x"}},
+                     {{"$ROBOT", "$SCENERY", "$MOVE", "extra"}},
+                     {{"--card=sim", "--card=sim", "$ROBOT"}}}});
+    return list;
+}
+
+struct Job {
+    const Program* prog;
+    const Case* c;
+    int kind;  // KIND_COUNT: the case has no argument under test
+};
+
+// The argument vector of a job, with its files made in dir.
+std::vector<std::string> job_argv(const Job& job, const std::string& path, const fs::path& dir)
+{
+    std::vector<std::string> argv = {path};
+    const std::string value = job.kind < KIND_COUNT ? kind_value(static_cast<Kind>(job.kind), dir) : "";
+    bool names_tail = false;
+    for (const std::string& a : job.c->args) {
+        const std::size_t at = a.find(ARG);
+        argv.push_back(at == std::string::npos ? expand(a) : a.substr(0, at) + value + a.substr(at + 1));
+        names_tail |= !job.prog->tail.empty() && a == job.prog->tail[0];
+    }
+    if (!names_tail)
+        argv.insert(argv.end(), job.prog->tail.begin(), job.prog->tail.end());
+    return argv;
+}
+
+TEST(AnyArguments, NoProgramCrashesHangsOrFails)
+{
+    const std::string bin = bin_dir();
+    ASSERT_FALSE(bin.empty()) << "KORV_BIN is not set";
+    const std::vector<Program> table = programs();
+    std::vector<Job> jobs;
+    for (const Program& prog : table) {
+        if (access((bin + "/" + prog.name).c_str(), X_OK) != 0)
+            continue;  // not built in this tree
+        for (const Case& c : prog.cases) {
+            bool has_arg = false;
+            for (const std::string& a : c.args) has_arg |= a.find(ARG) != std::string::npos;
+            if (!has_arg) {
+                jobs.push_back({&prog, &c, KIND_COUNT});
+                continue;
+            }
+            for (int k = 0; k < KIND_COUNT; ++k)
+                // Opening a FIFO for writing waits for a reader, as it should.
+                if (!(c.output && k == FIFO))
+                    jobs.push_back({&prog, &c, k});
+        }
+    }
+    ASSERT_FALSE(jobs.empty()) << "no program built in " << bin;
+
+    // Each job runs in a scratch directory of its own, several at a time.
+    std::vector<std::string> failures(jobs.size());
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < jobs.size();) {
+            const Job& job = jobs[i];
+            Scratch scratch;
+            const std::vector<std::string> argv = job_argv(job, bin + "/" + job.prog->name, scratch.dir());
+            std::ofstream(scratch.dir() / end_script) << "key Enter\n";
+            const Outcome o = run(*job.prog, argv, scratch.dir());
+            std::string why;
+            if (!o.started)
+                why = "could not be started";
+            else if (o.signal)
+                why = "killed by signal " + std::to_string(o.signal);
+            else if (o.timed_out && (o.busy || !job.prog->serves))
+                why = o.busy ? "still busy at the time limit" : "still running at the time limit";
+            else if (!o.timed_out &&
+                     std::find(job.prog->statuses.begin(), job.prog->statuses.end(), o.status) == job.prog->statuses.end())
+                why = "exit status " + std::to_string(o.status);
+            else if (o.status == 2 && o.output.empty())
+                why = "status 2 without a word of why";
+            else if (sanitizer_report(o.output))
+                why = "sanitizer report";
+            if (!why.empty())
+                failures[i] = std::string(job.prog->name) +
+                              (job.kind < KIND_COUNT ? std::string(" (") + kind_names[job.kind] + ")" : "") +
+                              shown(argv) + ": " + why + "\n" + o.output.substr(0, 400);
+        }
+    };
+    std::vector<std::thread> pool;
+    // Most runs wait (the station's start picture, a served line), so more
+    // of them than processors run at once.
+    const unsigned n = 8;
+    for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
+    for (std::thread& t : pool) t.join();
+    for (const std::string& f : failures)
+        EXPECT_TRUE(f.empty()) << f;
+}
+
+}  // namespace
