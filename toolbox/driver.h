@@ -143,6 +143,8 @@ public:
     void opening_return();
     void closing();
     void evaluate_closing();
+    // Whether the step after state is the end of its request.
+    bool next_finishes(std::uint16_t state) const;
     void finish_step();
     void send_byte_step(std::uint8_t b);
     void send_word_step(std::uint16_t w);
