@@ -2,8 +2,10 @@
 // arbitrary PLC answers: every request ends with a status of the link's
 // tables, within (characters fed + 1) time-outs of the time it waited for the
 // PLC, stores nothing outside the caller's buffer, and the next request to a
-// well-behaved PLC works. Input: 6 bytes that choose the request, then pairs
-// (gap in milliseconds, character) of what the PLC sends.
+// well-behaved PLC works. Input: 6 bytes that choose the request, then pairs:
+// (gap in milliseconds, character) of what the PLC sends, or, with bit 6 of
+// byte 1, (count, character): the simulated PLC answers, and every count-th
+// character of its answers is replaced.
 #include "driver.h"
 #include "plc_protocol.h"
 
@@ -67,11 +69,14 @@ public:
         fed_ = 0;
         quiet_ = false;
     }
-    // A well-behaved PLC answers from now on.
-    void answer_with(PlcProtocol* plc)
+    // A well-behaved PLC answers from now on, its answers edited: after
+    // count characters, the next is replaced.
+    void answer_with(PlcProtocol* plc, const std::vector<std::pair<int, std::uint8_t>>& edits = {})
     {
         std::lock_guard l(m_);
         plc_ = plc;
+        edits_.assign(edits.begin(), edits.end());
+        until_edit_ = edits_.empty() ? 0 : edits_.front().first;
     }
     // Waits (in real time) until the driver's thread has nothing left to do.
     bool wait_quiet()
@@ -109,6 +114,11 @@ public:
             + nanoseconds(milliseconds(a.delay_ms)).count();
         for (std::uint8_t b : a.bytes) {
             t += char_time.count();
+            if (!edits_.empty() && until_edit_-- == 0) {
+                b = edits_.front().second;
+                edits_.pop_front();
+                until_edit_ = edits_.empty() ? 0 : edits_.front().first;
+            }
             arrivals_.push_back({t, b});
         }
     }
@@ -164,6 +174,8 @@ private:
     std::condition_variable cv_;
     std::deque<Arrival> arrivals_;
     PlcProtocol* plc_ = nullptr;
+    std::deque<std::pair<int, std::uint8_t>> edits_;
+    int until_edit_ = 0;
     const std::uint16_t* watched_ = nullptr;
     std::int64_t start_ = 0, end_ = -1, slept_at_start_ = 0, slept_at_end_ = 0;
     unsigned fed_ = 0, fed_at_end_ = 0;
@@ -293,6 +305,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(init.status == st_done && line);
     check(line->wait_quiet());
 
+    // The PLC whose answers an edited run changes.
+    const bool edited = data[1] & 0x40;
+    const auto& cpus = cpu_models();
+    PlcMemory memory(cpus[(data[5] >> 1) % cpus.size()]);
+    memory.add_block(block_db, 16, 12);
+    memory.add_block(block_db, 130, 1600);
+    memory.add_block(block_dx, 7, 200);
+    PlcProtocol plc(memory, ProtocolConfig{});
+    plc.set_reporting([](const std::string&) {}, [](const std::string&) {});
+
     const std::uint8_t function = functions[data[0] % sizeof functions];
     par_block_t list = {};
     if (function >= 22) {
@@ -306,12 +328,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (function == 7 || function == 8)
         b.area = "\0DEAMTZX"[data[1] & 7];
     b.block_type = (data[1] & 8) ? 12 : 1;
-    b.block_no = data[2];
+    b.block_no = edited ? std::uint8_t("\x10\x82\x07"[data[2] % 3]) : data[2];
     b.start = static_cast<std::uint16_t>(data[3] | ((data[1] & 0x30) << 4));
     b.length = static_cast<std::uint16_t>(data[4] | ((data[5] & 1) << 8));
     b.buffer = buf.data();
     const std::size_t owned = written_by(function, b.length, list.length);
-    const std::uint16_t status = run(d, *line, b, script);
+    if (edited)
+        line->answer_with(&plc, script);
+    const std::uint16_t status = run(d, *line, b, edited ? decltype(script){} : script);
+    line->answer_with(nullptr);
 
     check(is_request_status(status));
     // Every step that acts re-arms the time-out; the driver's own pauses
