@@ -10,6 +10,7 @@
 #include "plc_image.h"
 #include "plc_transfer.h"
 #include "project.h"
+#include "scripted_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,6 @@ namespace {
 constexpr std::uint16_t short_timeout = 3;
 constexpr std::uint8_t fuzzy_db = 130;
 constexpr std::uint16_t first_word = 40;
-
-class RecordedMessages : public CoreMessages {
-public:
-    void wait(int, int, const std::string& text) override { texts.push_back(text); }
-    void delay(int, int, const std::string& text, int) override { texts.push_back(text); }
-    char ask(int, int, const std::string& text) override
-    {
-        texts.push_back(text);
-        return 'N';
-    }
-    std::vector<std::string> texts;
-};
 
 struct FaultKind {
     const char* name;
@@ -147,7 +136,7 @@ protected:
         return out;
     }
 
-    RecordedMessages msgs_;
+    ScriptedMessages msgs_;
 };
 
 // A fresh driver reads the system parameters, then the block information,
@@ -256,7 +245,7 @@ protected:
         return struck ? 1 : -1;
     }
 
-    RecordedMessages msgs_;
+    ScriptedMessages msgs_;
 };
 
 TEST_F(BrokenSend, StatusWordStaysZeroAfterTheFirstWrite)
