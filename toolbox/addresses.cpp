@@ -33,7 +33,7 @@ const cpu_row cpu_table[] = {
 
 } // namespace
 
-const cpu_row* find_cpu(std::uint16_t code)
+const cpu_row* find_cpu_row(std::uint16_t code)
 {
     for (const cpu_row& row : cpu_table) {
         if (row.code == code)

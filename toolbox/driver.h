@@ -4,6 +4,7 @@
 // thread waits on the line and the clock and runs the steps.
 #pragma once
 
+#include "driver_clock.h"
 #include "line.h"
 #include "par_block.h"
 
@@ -18,8 +19,9 @@ struct cpu_row;
 
 class Driver {
 public:
-    // header: the driver's image header (busy flag at offset 52).
-    Driver(LineOpener opener, unsigned char* header);
+    // header: the driver's image header (busy flag at offset 52); clock: the
+    // time its thread waits by.
+    Driver(LineOpener opener, unsigned char* header, DriverClock& clock = steady_driver_clock());
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
@@ -141,6 +143,8 @@ public:
     void opening_return();
     void closing();
     void evaluate_closing();
+    // Whether the step after state is the end of its request.
+    bool next_finishes(std::uint16_t state) const;
     void finish_step();
     void send_byte_step(std::uint8_t b);
     void send_word_step(std::uint16_t w);
@@ -213,6 +217,7 @@ private:
 
     LineOpener opener_;
     unsigned char* header_;
+    DriverClock& clock_;
     std::mutex engine_;
     std::thread thread_;
     int wake_fd_ = -1;
@@ -244,5 +249,5 @@ struct cpu_row {
 };
 // The row of code, or null (status 519). The name row of 0x00FF depends on
 // system-parameter word 14.
-const cpu_row* find_cpu(std::uint16_t code);
+const cpu_row* find_cpu_row(std::uint16_t code);
 extern const char cpu_names[10][12];

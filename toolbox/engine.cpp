@@ -8,7 +8,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+class SteadyClock : public DriverClock {
+public:
+    time_point now() override { return std::chrono::steady_clock::now(); }
+    void sleep(std::chrono::milliseconds ms) override { std::this_thread::sleep_for(ms); }
+};
+
 // The PC's timer tick: 18.2 per second.
 constexpr auto tick_period = std::chrono::microseconds(54945);
 
@@ -19,6 +24,12 @@ void store_status(std::uint16_t* word, std::uint16_t value)
 }
 
 } // namespace
+
+DriverClock& steady_driver_clock()
+{
+    static SteadyClock clock;
+    return clock;
+}
 
 void Driver::run_step()
 {
@@ -117,7 +128,7 @@ bool Driver::send_doubled(std::uint8_t b)
 
 void Driver::pause_ms(int ms)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    clock_.sleep(std::chrono::milliseconds(ms));
 }
 
 void Driver::hold_break(int ms)
@@ -181,7 +192,7 @@ void Driver::idle(std::uint8_t c)
 void Driver::worker()
 {
     std::unique_lock lock(engine_);
-    auto next_tick = Clock::now() + tick_period;
+    auto next_tick = clock_.now() + tick_period;
     bool ticking = false;
     std::uint8_t buf[64];
     while (!stop_) {
@@ -196,7 +207,7 @@ void Driver::worker()
             dispatch_tx();
             continue;
         }
-        const auto now = Clock::now();
+        const auto now = clock_.now();
         if (tick_armed && !ticking)
             next_tick = now + tick_period;
         ticking = tick_armed;

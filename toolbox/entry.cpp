@@ -5,7 +5,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-Driver::Driver(LineOpener opener, unsigned char* header) : opener_(std::move(opener)), header_(header) {}
+Driver::Driver(LineOpener opener, unsigned char* header, DriverClock& clock)
+    : opener_(std::move(opener)), header_(header), clock_(clock)
+{
+}
 
 Driver::~Driver()
 {

@@ -71,7 +71,7 @@ void Driver::eval_syspar()
     }
     // An unknown CPU leaves the parameters unknown, so the next request asks
     // again; the dialogue still ends normally.
-    if (const cpu_row* row = find_cpu(cpu_code)) {
+    if (const cpu_row* row = find_cpu_row(cpu_code)) {
         addr_mode = row->addr_mode;
         syspar_valid = 1;
     } else {
@@ -266,7 +266,7 @@ void Driver::mux_break()
 
 const cpu_row* Driver::table_row()
 {
-    const cpu_row* row = find_cpu(cpu_code);
+    const cpu_row* row = find_cpu_row(cpu_code);
     if (!row) {
         drv_status = st_cpu_unknown;
         finish();
@@ -318,7 +318,7 @@ void Driver::read_state()
 
 void Driver::eval_state()
 {
-    const cpu_row* row = find_cpu(cpu_code);
+    const cpu_row* row = find_cpu_row(cpu_code);
     const unsigned at = row->state_len == 16 ? 14 : 0;
     const std::uint8_t bits = telegram[at == 14 ? 15 : 0] & 0xC0;
     const bool stop = row->stop_when_clear ? bits == 0 : bits != 0;

@@ -232,6 +232,14 @@ void Driver::closing()
     go(0x0100);
 }
 
+bool Driver::next_finishes(std::uint16_t state) const
+{
+    const script_layout& sc = scripts();
+    const unsigned sequence = state >> 8;
+    const unsigned index = sc.table[sequence] + (state & 0xFF) + 1u;
+    return sequence <= 25 && index < sc.step_count && sc.steps[index] == &Driver::finish_step;
+}
+
 void Driver::evaluate_closing()
 {
     if (drv_status != st_running) {
@@ -251,7 +259,13 @@ void Driver::evaluate_closing()
     case 0x16:
     case 0x09:
     case 0x00:
-        go(static_cast<std::uint16_t>(inner_return + 1));
+        // A nested request whose list ends here has ended too, whatever good
+        // code closed it: finishing would end the caller's request early
+        // with success and without its data.
+        if ((inner_return >> 8) != (outer_return >> 8) && next_finishes(inner_return))
+            go(static_cast<std::uint16_t>(outer_return + 1));
+        else
+            go(static_cast<std::uint16_t>(inner_return + 1));
         return;
     default:
         // The PLC sends its end telegram after an error.

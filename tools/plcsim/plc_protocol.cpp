@@ -115,7 +115,7 @@ bool PlcProtocol::starts_after_abandon(std::uint8_t c, double gap)
 Fault* PlcProtocol::due(Fault::Kind kind)
 {
     for (Fault& f : faults_)
-        if (!f.spent && f.kind == kind && index_ >= f.at)
+        if (!f.spent && f.kind == kind && index_ >= f.at && dialogues_ >= f.dialogue)
             return &f;
     return nullptr;
 }
@@ -164,7 +164,7 @@ Answer PlcProtocol::receive(std::uint8_t c, double now_ms)
     // to it is one the link finds waiting when it wants to send.
     if (!out.bytes.empty()) {
         if (Fault* f = due(Fault::junk)) {
-            f->spent = true;
+            strike(*f);
             out.bytes.push_back(junk_char);
             if (on_note_)
                 on_note_("fault: unexpected character after character " + std::to_string(index_));
@@ -199,7 +199,7 @@ void PlcProtocol::take_channel(std::uint8_t c, Answer& out)
     channel_ = ch;
     std::uint8_t echo = std::uint8_t(ch);
     if (Fault* f = due(Fault::echo)) {
-        f->spent = true;
+        strike(*f);
         echo = std::uint8_t(ch % 31 + 1);
     }
     out.bytes.push_back(echo);
@@ -558,7 +558,7 @@ void PlcProtocol::build_plan(std::uint8_t)
 bool PlcProtocol::send(Step& s, Answer& out)
 {
     if (Fault* f = due(Fault::silent)) {
-        f->spent = true;
+        strike(*f);
         if (on_note_)
             on_note_("fault: silent from character " + std::to_string(index_));
         abandon();
@@ -566,7 +566,7 @@ bool PlcProtocol::send(Step& s, Answer& out)
     }
     if (s.tag == Step::ack) {
         if (Fault* f = due(Fault::nak)) {
-            f->spent = true;
+            strike(*f);
             out.bytes.insert(out.bytes.end(), {DLE, NAK});
             if (on_note_)
                 on_note_("fault: NAK after character " + std::to_string(index_));
@@ -576,7 +576,7 @@ bool PlcProtocol::send(Step& s, Answer& out)
     }
     if (s.tag == Step::code) {
         if (Fault* f = due(Fault::code)) {
-            f->spent = true;
+            strike(*f);
             s.bytes.clear();
             append_doubled(s.bytes, {std::uint8_t(f->value)});
             s.bytes.insert(s.bytes.end(), {DLE, EOT});
@@ -595,7 +595,7 @@ bool PlcProtocol::send(Step& s, Answer& out)
         }
     }
     if (Fault* f = due(Fault::slow)) {
-        f->spent = true;
+        strike(*f);
         slow_ms_ = f->value;
     }
     out.bytes.insert(out.bytes.end(), s.bytes.begin(), s.bytes.end());

@@ -49,6 +49,7 @@ public:
 
     unsigned violations() const { return violations_; }
     unsigned dialogues() const { return dialogues_; }
+    const std::vector<Fault>& faults() const { return faults_; }
     bool idle() const { return phase_ == Phase::idle; }
     int channel() const { return channel_; }
 
@@ -91,6 +92,11 @@ private:
     // Whether c, received after we gave up a request, starts the next one.
     bool starts_after_abandon(std::uint8_t c, double gap);
     Fault* due(Fault::Kind kind);
+    void strike(Fault& f)
+    {
+        f.spent = true;
+        f.struck_in = dialogues_;
+    }
     std::string request_name() const;
 
     std::vector<std::uint8_t> memory_read(std::uint32_t start, std::uint32_t end);

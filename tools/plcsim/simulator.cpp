@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -103,16 +104,20 @@ void Simulator::run(int fd, int stop_fd)
     double last_in = 0;
     for (;;) {
         double now = ms_since(t0);
-        // Send what is due.
+        // Send what is due in one write, so that an answer (and a character
+        // added to it) reaches the link together, as from a real PLC.
+        std::vector<std::uint8_t> due;
         while (!pending.empty() && pending.front().at <= now) {
-            std::uint8_t c = pending.front().c;
+            due.push_back(pending.front().c);
             {
                 std::lock_guard<std::mutex> g(lock_);
                 protocol_->sent_at(pending.front().at);
             }
             pending.pop_front();
-            if (serial_write(fd, &c, 1, 1000) == 0)
-                ++chars_out_;
+        }
+        if (!due.empty()) {
+            if (serial_write(fd, due.data(), due.size(), 1000) == 0)
+                chars_out_ += due.size();
             if (pending.empty())
                 last_out = ms_since(t0);
         }

@@ -68,12 +68,18 @@ std::uint16_t block_readw(std::uint16_t word, std::uint16_t* value)
     return is_db() ? db_readw(block_no(), word, value) : dx_readw(block_no(), word, value);
 }
 
-void probe_layout()
+std::uint16_t probe_layout()
 {
     IntFlg = 0;
     std::uint16_t word;
-    if (block_readw(probe_word, &word) != 0)
+    const std::uint16_t rc = block_readw(probe_word, &word);
+    // Only a block too short for the probe word holds the integer layout; a
+    // link error says nothing about the block.
+    if (rc == st_block_too_short) {
         IntFlg = 1;
+        return 0;
+    }
+    return rc;
 }
 
 int open_veltric()

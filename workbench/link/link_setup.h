@@ -12,7 +12,7 @@ std::uint16_t block_writew(std::uint16_t word, std::int16_t value);
 std::uint16_t block_readw(std::uint16_t word, std::uint16_t* value);
 
 // IntFlg from the block: 1 when its probe word cannot be read.
-void probe_layout();
+std::uint16_t probe_layout();
 
 // 0, or -1 after its message.
 int open_veltric();

@@ -156,9 +156,8 @@ bool write_records()
 // system in the block, -1 after the message.
 int read_valid_header(plc_header& h)
 {
-    if (!ensure_open())
+    if (!ensure_open() || failed(probe_layout()))
         return -1;
-    probe_layout();
     if (failed(read_header(h)))
         return -1;
     if (h.empty()) {
@@ -231,8 +230,7 @@ void system_senden_veltric()
         return;
     if (SSIM.channel >= 1 && failed(init_pg_mux(static_cast<std::uint8_t>(SSIM.channel))))
         return;
-    probe_layout();
-    if (failed(block_writew(offs[IntFlg][offs_status], 0)))
+    if (failed(probe_layout()) || failed(block_writew(offs[IntFlg][offs_status], 0)))
         return;
     plc_header h;
     if (failed(read_header(h)) || !may_overwrite(h, name))

@@ -8,6 +8,7 @@
 #include "plc_image.h"
 #include "plc_numbers.h"
 #include "plc_transfer.h"
+#include "scripted_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,6 @@ namespace {
 
 constexpr std::uint16_t short_timeout = 6;
 constexpr std::uint16_t pattern = 0xEEEE;
-
-class ScriptedMessages : public CoreMessages {
-public:
-    void wait(int, int, const std::string& text) override { texts.push_back(text); }
-    void delay(int, int, const std::string& text, int) override { texts.push_back(text); }
-    char ask(int, int, const std::string& text) override
-    {
-        texts.push_back(text);
-        if (answers.empty())
-            return 'N';
-        const char a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::vector<std::string> texts;
-    std::deque<char> answers;
-};
 
 // Three inputs, one output, twelve rules, all changed.
 void three_by_one(const char* name, float lo = 0, float hi = 1000)

@@ -1,0 +1,26 @@
+// The core's messages recorded in order; questions answered from a script
+// ('N' once it is used up).
+#pragma once
+
+#include "messages.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class ScriptedMessages : public CoreMessages {
+public:
+    void wait(int, int, const std::string& text) override { texts.push_back(text); }
+    void delay(int, int, const std::string& text, int) override { texts.push_back(text); }
+    char ask(int, int, const std::string& text) override
+    {
+        texts.push_back(text);
+        if (answers.empty())
+            return 'N';
+        const char a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::vector<std::string> texts;
+    std::deque<char> answers;
+};
