@@ -11,6 +11,7 @@
 #include "plc_transfer.h"
 #include "project.h"
 #include "scripted_messages.h"
+#include "workbench_link_test.h"
 
 #include <gtest/gtest.h>
 
@@ -169,19 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Link, FaultMatrix,
 
 // ---- a send broken off ----
 
-class BrokenSend : public ::testing::Test {
+class BrokenSend : public WorkbenchLinkTest {
 protected:
-    void SetUp() override
-    {
-        if (!SimulatedLink::driver_built())
-            GTEST_SKIP() << "REVE.ZIV is not built";
-        SSIM = {};
-        OpenFlg = IntFlg = CommFlg = 0;
-        link_tool_dir = std::filesystem::absolute(SimulatedLink::driver_dir()).string();
-        set_core_messages(&msgs_);
-    }
-    void TearDown() override { set_core_messages(nullptr); }
-
     static void small_project()
     {
         prj = fuzzy_project{};
@@ -245,7 +235,6 @@ protected:
         return struck ? 1 : -1;
     }
 
-    ScriptedMessages msgs_;
 };
 
 TEST_F(BrokenSend, StatusWordStaysZeroAfterTheFirstWrite)

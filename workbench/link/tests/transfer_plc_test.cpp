@@ -8,7 +8,7 @@
 #include "plc_image.h"
 #include "plc_numbers.h"
 #include "plc_transfer.h"
-#include "scripted_messages.h"
+#include "workbench_link_test.h"
 
 #include <gtest/gtest.h>
 
@@ -48,20 +48,11 @@ void three_by_one(const char* name, float lo = 0, float hi = 1000)
     prj.ModWFlg = 0;
 }
 
-class TransferPlc : public ::testing::Test {
+class TransferPlc : public WorkbenchLinkTest {
 protected:
-    void SetUp() override
-    {
-        if (!SimulatedLink::driver_built())
-            GTEST_SKIP() << "REVE.ZIV is not built";
-        SSIM = {};
-        OpenFlg = IntFlg = CommFlg = 0;
-        link_tool_dir = std::filesystem::absolute(SimulatedLink::driver_dir()).string();
-        set_core_messages(&msgs_);
-    }
     void TearDown() override
     {
-        set_core_messages(nullptr);
+        WorkbenchLinkTest::TearDown();
         if (!SimulatedLink::driver_built())
             return;
         if (OpenFlg)
@@ -129,7 +120,6 @@ protected:
     std::uint16_t group_word(int g) { return offs[IntFlg][offs_rules] + group_words * g; }
 
     SimulatedLink link_;
-    ScriptedMessages msgs_;
     std::uint8_t type_ = block_db;
 };
 
