@@ -65,6 +65,8 @@ void close() {
 
 bool is_headless() { return g_headless; }
 
+bool script_used_up() { return headless_script_used_up(); }
+
 bool key_pending() {
     pump();
     return !input().keys.empty();

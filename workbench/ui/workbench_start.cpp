@@ -20,6 +20,7 @@
 #include "project.h"
 #include "project_files.h"
 #include "raster/bgi.h"
+#include "screen/headless/script.h"
 #include "screen/screen.h"
 #include "screen_layout.h"
 #include "sound/sound.h"
@@ -112,7 +113,9 @@ void exit_proc()
     if (!user_path.empty() && chdir(user_path.c_str()) != 0) {
         // Nothing left to go back to; the message below still tells the end.
     }
-    std::fprintf(ExitFlg == 0 ? stdout : stderr, "%s\n", exit_message(ExitFlg));
+    // A headless run whose script is used up has said so already.
+    if (!screen::script_used_up())
+        std::fprintf(ExitFlg == 0 ? stdout : stderr, "%s\n", exit_message(ExitFlg));
     std::fflush(nullptr);
 }
 
@@ -135,10 +138,15 @@ int workbench_main(int argc, const char* const* argv)
         std::fprintf(stderr, "fuzzy-workbench: %s\n%s\n", error.c_str(), usage);
         return 2;
     }
-    // A script that cannot be read is a wrong argument, not a failed graphics start.
+    // A script that cannot be read, or is not one, is a wrong argument, not a
+    // failed graphics start.
     std::string script;
     if (options.headless && !files::read_regular(options.script.c_str(), script)) {
         std::fprintf(stderr, "fuzzy-workbench: cannot read script %s\n%s\n", options.script.c_str(), usage);
+        return 2;
+    }
+    if (std::vector<screen::ScriptStep> steps; options.headless && screen::parse_script(script, steps, error) != 0) {
+        std::fprintf(stderr, "fuzzy-workbench: %s: %s\n", options.script.c_str(), error.c_str());
         return 2;
     }
     install_ui_messages();
@@ -160,7 +168,7 @@ int workbench_main(int argc, const char* const* argv)
     gfx::screen().set_fonts(&font_set);
     screen::Options screen_options;
     screen_options.headless = options.headless;
-    screen_options.script_path = options.script;
+    screen_options.script_text = script;
     screen_options.fullscreen = options.fullscreen;
     if (screen::open(gfx::screen(), screen_options, error) != 0) {
         std::fprintf(stderr, "fuzzy-workbench: %s\n", error.c_str());

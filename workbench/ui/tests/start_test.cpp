@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "main_screen.h"
+#include "screen/screen.h"
 #include "workbench_start.h"
 
 namespace fs = std::filesystem;
@@ -129,11 +131,30 @@ TEST_F(ProgramTest, EgaSwitchGivesTheSmallScreen)
     EXPECT_EQ(png_height("vga.png"), 480);
 }
 
+TEST_F(ProgramTest, SnapshotsLandWhereTheRunStarted)
+{
+    // Reading the project changes to its directory.
+    fs::create_directory(dir_ / "projects");
+    fs::copy_file(dir_ / "SMALL.FPL", dir_ / "projects" / "SMALL.FPL");
+    EXPECT_EQ(run("projects/SMALL.FPL", "wait 10\nsnap main.png\nkey f\nkey e\n"), 0) << output_;
+    EXPECT_TRUE(fs::exists(dir_ / "main.png"));
+    EXPECT_FALSE(fs::exists(dir_ / "projects" / "main.png"));
+}
+
+TEST_F(ProgramTest, AHeadlessScriptEndsWithItsOwnLine)
+{
+    // Used up inside the program: its own line, and nothing of memory.
+    EXPECT_EQ(run("SMALL.FPL", "key f\n"), screen::kScriptEndStatus);
+    EXPECT_EQ(output_.rfind("headless: script used up", 0), 0u) << output_;
+    EXPECT_EQ(std::count(output_.begin(), output_.end(), '\n'), 1) << output_;
+    // Not a script: a wrong argument, named by its line.
+    EXPECT_EQ(run("SMALL.FPL", "key f\nfly away\n"), 2);
+    EXPECT_NE(output_.find("script.txt: line 2: unknown command 'fly'"), std::string::npos) << output_;
+    EXPECT_EQ(output_.find(exit_message(3)), std::string::npos) << output_;
+}
+
 TEST_F(ProgramTest, EndsThatAreNotTheMainLoopsAreReported)
 {
-    // The script runs out inside the program.
-    EXPECT_NE(run("SMALL.FPL", "key f\n"), 0);
-    EXPECT_NE(output_.find(exit_message(1)), std::string::npos) << output_;
     EXPECT_EQ(run("--bogus", ""), 2);
     EXPECT_NE(output_.find("usage:"), std::string::npos);
 
