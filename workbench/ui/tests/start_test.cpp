@@ -161,6 +161,13 @@ TEST_F(ProgramTest, EndsThatAreNotTheMainLoopsAreReported)
     // A window without a display: the graphics cannot start.
     EXPECT_EQ(run_program("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ", "SMALL.FPL"), 255);
     EXPECT_NE(output_.find(exit_message(3)), std::string::npos) << output_;
+    // Nor on the drivers that show nothing, unless asked for (a console with
+    // a graphics card of its own would be a display).
+    if (access("/dev/dri/card0", R_OK | W_OK) != 0) {
+        EXPECT_EQ(run_program("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ", "SMALL.FPL"), 255);
+        EXPECT_NE(output_.find("no display found"), std::string::npos) << output_;
+        EXPECT_NE(output_.find(exit_message(3)), std::string::npos) << output_;
+    }
 }
 
 }  // namespace
