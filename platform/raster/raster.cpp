@@ -88,6 +88,10 @@ void Raster::graphdefaults() {
     palette_ = default_palette();
     bkcolor_ = 0;
     update_shown();
+    drawing_defaults();
+}
+
+void Raster::drawing_defaults() {
     st_.colour = 15;
     setlinestyle(SOLID_LINE, 0xFFFF, NORM_WIDTH);
     setfillstyle(SOLID_FILL, 15);

@@ -138,6 +138,8 @@ public:
     // Resets viewport, colours, styles, position, write mode, text settings
     // and the palette to their start values.
     void graphdefaults();
+    // The same for the drawing state alone, the palette as it is.
+    void drawing_defaults();
     // For drawing something over whatever is being drawn, and carrying on.
     const DrawingState& drawing_state() const { return st_; }
     void set_drawing_state(const DrawingState& state) { st_ = state; }

@@ -98,7 +98,10 @@ void refresh() {
     if (g_backend) g_backend->present();
 }
 
-bool quit_requested() { return g_backend && g_backend->quit_requested(); }
+bool quit_requested() {
+    pump();
+    return g_backend && g_backend->quit_requested();
+}
 
 // --- mouse ---
 

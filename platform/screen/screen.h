@@ -75,7 +75,8 @@ int read_key();
 void wait_input(int ms);
 // Shows the surface if it changed (and handles window events).
 void refresh();
-// SDL: the window's close button was pressed since the last call.
+// The window's close button was pressed since the last call (headless: the
+// script's close). Takes in pending events first.
 bool quit_requested();
 
 // --- mouse services ---

@@ -11,6 +11,7 @@
 
 #include "colours.h"
 #include "disk_errors.h"
+#include "file_menu.h"
 #include "files/files.h"
 #include "fonts/fonts.h"
 #include "input_source.h"
@@ -49,6 +50,15 @@ std::string program_directory(const char* argv0)
         return std::filesystem::path(buffer).parent_path().string();
     }
     return std::filesystem::absolute(argv0 ? argv0 : ".").parent_path().string();
+}
+
+// The window's close button is "End of program", wherever the program is.
+void close_window()
+{
+    if (end_of_program() != 27)
+        return;
+    ExitFlg = 0;
+    std::exit(0);
 }
 
 const char* const usage =
@@ -179,6 +189,7 @@ int workbench_main(int argc, const char* const* argv)
         sound::open_audio();
     layout_init();
     mouse_init(XMAX, YMAX, 80, 30);
+    set_close_handler(close_window);
 
     standard_farben(driver, options.mono);
     if (!StartFlg)

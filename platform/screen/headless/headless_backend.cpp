@@ -50,6 +50,12 @@ public:
 
     void present() override {}
 
+    bool quit_requested() override {
+        const bool q = quit_;
+        quit_ = false;
+        return q;
+    }
+
 private:
     // Moves the script on as far as it may; true if new events arrived.
     // held: one more group arrives even though keys are pending.
@@ -96,6 +102,7 @@ private:
                     mouse.move_to(s.x, s.y);
                     mouse.release(s.button);
                     break;
+                case ScriptStep::Close: quit_ = true; break;
                 default: return;  // a wait or snap ends the group
             }
         }
@@ -120,6 +127,7 @@ private:
     bool waiting_ = false;
     int64_t wait_until_ = 0;
     int busy_polls_ = 0;
+    bool quit_ = false;
 };
 
 }  // namespace

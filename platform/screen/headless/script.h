@@ -12,6 +12,7 @@
 //   press X Y      left button down there; release X Y lifts it
 //   rpress X Y     right button down there; rrelease X Y lifts it
 //   wait MS        let MS milliseconds of virtual time pass
+//   close          the window's close button
 //   snap FILE      write the surface to a PNG file (name to the end of
 //                  the line, relative to the directory current when the
 //                  screen was opened)
@@ -36,7 +37,7 @@
 namespace screen {
 
 struct ScriptStep {
-    enum Kind { Key, Move, Press, Release, Wait, Snap } kind = Key;
+    enum Kind { Key, Move, Press, Release, Close, Wait, Snap } kind = Key;
     int key = 0;         // Key: the key code
     int x = 0, y = 0;    // Move, Press, Release
     int button = 0;      // Press, Release: 0 left, 1 right

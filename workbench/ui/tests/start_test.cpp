@@ -153,6 +153,45 @@ TEST_F(ProgramTest, AHeadlessScriptEndsWithItsOwnLine)
     EXPECT_EQ(output_.find(exit_message(3)), std::string::npos) << output_;
 }
 
+TEST_F(ProgramTest, TheCloseButtonIsEndOfProgram)
+{
+    // "key c" compresses the rules: a change not yet saved. Status 3: the
+    // script was used up with the program still running.
+    const struct {
+        const char* args;
+        const char* script;
+        int status;
+    } cases[] = {
+        {"SMALL.FPL", "close\n", 0},                                  // nothing to lose: ends at once
+        {"", "close\n", 0},                                           // on the title screen
+        {"SMALL.FPL", "key c\nclose\n", 3},                           // asks and waits for the answer
+        {"SMALL.FPL", "key c\nclose\nwait 10\nkey y\n", 0},
+        {"SMALL.FPL", "key c\nclose\nwait 10\nkey n\n", 3},          // goes on
+        {"SMALL.FPL", "key c\nkey o\nwait 10\nclose\nwait 10\nkey y\n", 0},  // from inside a menu
+        {"SMALL.FPL", "key c\nkey o\nwait 10\nclose\nwait 10\nkey Enter\nkey Esc\n", 3},  // only Y or N answer
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args, c.script), c.status) << c.script << output_;
+        if (c.status == 0) {
+            EXPECT_EQ(output_, "Fuzzy workbench ended.\n") << c.script;
+        }
+    }
+}
+
+TEST_F(ProgramTest, ACloseAnsweredNoLeavesTheMenuAsItWas)
+{
+    // The File menu's list draws its bar in exclusive-or mode while it waits:
+    // after the question it must still move the bar cleanly.
+    const std::string before = "key c\nkey f\nwait 10\n", after = "key Down\nwait 10\nsnap ";
+    const std::string end = "\nkey Esc\nwait 10\nkey f\nkey e\nwait 10\nkey y\n";
+    ASSERT_EQ(run("SMALL.FPL", before + after + "plain.png" + end), 0) << output_;
+    ASSERT_EQ(run("SMALL.FPL", before + "close\nwait 10\nkey n\nwait 10\n" + after + "closed.png" + end), 0) << output_;
+    std::ifstream plain(dir_ / "plain.png", std::ios::binary), closed(dir_ / "closed.png", std::ios::binary);
+    const std::string a(std::istreambuf_iterator<char>(plain), {}), b(std::istreambuf_iterator<char>(closed), {});
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the screens differ after the question";
+}
+
 TEST_F(ProgramTest, EndsThatAreNotTheMainLoopsAreReported)
 {
     EXPECT_EQ(run("--bogus", ""), 2);
