@@ -382,12 +382,18 @@ float RobotClass::ShownJoint(int i) const
 
 namespace {
 
-// Integer part and one decimal digit, as the time row shows them.
+// The value rounded to tenths as the time row shows it: integer part and
+// one digit. Rounding the whole value first lets 1.96 carry into "2.0"; a
+// fraction of exactly a half rounds down, as Round does.
 std::string Tenths(float value)
 {
-    const std::int32_t whole = TruncateToInt32(value);
+    const double scaled = std::fabs(double(value)) * 10;
+    double tenths = std::floor(scaled);
+    if (scaled - tenths > 0.5) tenths += 1;
+    const std::int32_t count = TruncateToInt32(tenths);
     char text[32];
-    std::snprintf(text, sizeof text, "%i.%1i", int(whole), int(Round(float((value - whole) * 10))));
+    std::snprintf(text, sizeof text, "%s%i.%1i", value < 0 && count > 0 ? "-" : "", int(count / 10),
+                  int(count % 10));
     return text;
 }
 
