@@ -31,6 +31,12 @@ std::string Format(const char* format, const std::string& text, int number = 0)
     return buffer;
 }
 
+// The line naming the capacity a refused robot or scenery file went beyond.
+std::string LimitLine()
+{
+    return Robot.ExceededLimit.empty() ? "" : "\n" + Robot.ExceededLimit;
+}
+
 const char* Title(ChildKind kind)
 {
     switch (kind) {
@@ -148,7 +154,8 @@ bool MyMDIClient::LoadRobotFile(const std::string& path)
         Box(BoxKind::Plain,
             result == -1 ? Format("Error : Cannot open robot description file '%s'.", path)
                          : Format("While loading robot description file '%s',\nan error was found in line number %i",
-                                  path, result),
+                                  path, result) +
+                               LimitLine(),
             ProgramTitle);
         RedrawChildren();
         return false;
@@ -214,7 +221,8 @@ void MyMDIClient::LoadSceneryFile(const std::string& path)
     else if (result > 0)
         Box(BoxKind::Plain,
             Format("While loading scenery description file '%s',\nan error was found in line number %i.", path,
-                   result),
+                   result) +
+                LimitLine(),
             ProgramTitle);
     Robot.ScnDefined = result == 0 ? 1 : 0;
     RedrawViews();

@@ -314,6 +314,12 @@ TEST_F(Station, LoadErrorsAndTheQuirksOfLoadingARobot)
     EXPECT_EQ(LastBox().text.rfind("While loading robot description file 'bad.rbt',\nan error was found in line number ", 0),
               0u)
         << LastBox().text;
+    // A file beyond a capacity: the message's second line names it.
+    std::ofstream("big.rbt") << "Robot\n\nName : \"x\"\nJoints : 9\n";
+    dialogs_.files = {"big.rbt"};
+    Client()->Command(Cm::LoadRobot);
+    EXPECT_EQ(LastBox().text, "While loading robot description file 'big.rbt',\nan error was found in line number 4\n"
+                              "A robot has at most 8 joints.");
 
     LoadRobot();
     dialogs_.files = {Asset("sceneries/workcell.scn")};
