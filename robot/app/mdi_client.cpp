@@ -491,9 +491,16 @@ ViewWindow* MyMDIClient::ChosenView() const
     return active ? active : View(ChildKind::Side1View);
 }
 
+void MyMDIClient::RestoreMaximised()
+{
+    for (ChildWindow* child : children_)
+        if (child->Frame()->isMaximized()) child->Frame()->showNormal();
+}
+
 void MyMDIClient::CmMultipleViews()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (FourViews && !ZoomInMove) {
         RedrawChildren();
         return;
@@ -511,6 +518,7 @@ void MyMDIClient::CmMultipleViews()
 void MyMDIClient::CmZoomRobotView()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (!FourViews && !ZoomInMove) {
         RedrawChildren();
         return;
@@ -529,6 +537,7 @@ void MyMDIClient::CmZoomRobotView()
 void MyMDIClient::CmZoomMoveView()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (ZoomInMove) {
         RedrawChildren();
         return;
