@@ -357,7 +357,6 @@ void MyMDIClient::CmExecute()
                 Robot.PrintPos(info_->Image(), info_->Image().width(), info_->Image().height());
                 info_->ShowImage();
             };
-            RunInitialPosition();
             RunMove();
         });
     } else {
