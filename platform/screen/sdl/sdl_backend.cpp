@@ -186,7 +186,7 @@ bool shows_a_window(const char* driver, const char* asked_for) {
 
 std::unique_ptr<Backend> open_sdl(gfx::Raster& surface, const Options& options, std::string& error) {
     // Interrupt and termination signals end the program as usual; SDL would
-    // turn them into a quit event that the workbench does not act on.
+    // turn them into a quit event, which is the window's close button.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
