@@ -5,12 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <string>
 #include <vector>
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured only on a terminal, so that a saved log reads plainly.
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     struct Figures {
         double seconds = 0;     // real time per iteration
         double items_rate = 0;  // items per second, when the benchmark counts items
