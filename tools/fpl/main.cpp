@@ -28,6 +28,10 @@ const char usage_text[] =
     "\n"
     "eval reads one sample a line: a number for each input, separated by blanks or\n"
     "commas; it prints the outputs (with --rules also each rule's regelakt value).\n"
+    "\n"
+    "export writes names that are keywords or hedges of the format (FLL: if, is,\n"
+    "then, and, or, with, any, not, extremely, seldom, somewhat, very; FCL: the\n"
+    "IEC 61131-7 keywords and those hedges, in any case) with \"_fpl\" at their end.\n"
     "Exit status: 0 success, 1 a fault in the file or the input, 2 the file cannot\n"
     "be opened or read, or the command line is wrong.\n";
 

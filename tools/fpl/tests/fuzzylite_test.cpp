@@ -1,6 +1,8 @@
 // The FLL and FCL exports evaluated by the fuzzylite command give fpl eval's
 // outputs: FLL wherever a rule fires (inputs also outside their ranges), FCL
 // for inputs inside their ranges away from the corners of the point lists.
+// Besides the samples, a project whose names are rule words and hedges of
+// both formats shows that the exports keep what its rules mean.
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -65,8 +67,15 @@ TEST_P(ExportTest, FuzzyliteGivesTheSameOutputs)
     EXPECT_GT(compared, 150) << "too few samples with a rule firing";
 }
 
+std::vector<std::string> exported_projects()
+{
+    std::vector<std::string> projects = sample_projects();
+    projects.push_back(RESERVED_NAMES_PROJECT);
+    return projects;
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, ExportTest,
-                         ::testing::Combine(::testing::ValuesIn(sample_projects()),
+                         ::testing::Combine(::testing::ValuesIn(exported_projects()),
                                             ::testing::Values(ExportCase{"fll", 0.25, 0},
                                                               ExportCase{"fcl", 0, 0.002})),
                          [](const auto& info) {
