@@ -65,18 +65,6 @@ void cut(char* name, int len)
         name[len] = '\0';
 }
 
-// Numbers outside these bounds are refused; the bounds are what stored files
-// have always been checked against.
-bool value_ok(float v)
-{
-    if (!std::isfinite(v))
-        return false;
-    const double d = v;
-    if (d < -106000.0 || d > 1006000.0)
-        return false;
-    return d == 0.0 || d <= -9.99e-5 || d >= 9.99e-6;
-}
-
 // Removes the brackets and blanks at the start of a premise term.
 void drop_brackets(char* line, char bracket)
 {
@@ -302,7 +290,7 @@ int Parser::handle(int token)
     case KW_MAX:
         nummer_copy(value, line_);
         if (pass_ == 1) {
-            if (!value_ok(value))
+            if (!fpl_value_ok(value))
                 return FPL_RANGE;
             float* range = var_kind_ == INPUT ? p_.gri[var_] : p_.gro[var_];
             range[token == KW_MIN ? 0 : 1] = value;
@@ -428,7 +416,7 @@ int Parser::points_step()
 int Parser::finish_points()
 {
     for (int i = 0; i < point_count_; ++i)
-        if (!value_ok(points_[i]))
+        if (!fpl_value_ok(points_[i]))
             return FPL_RANGE;
     if (mbf_points(var_kind_, var_, member_, points_, point_count_, p_) != 0)
         return FPL_POINTS;
@@ -574,6 +562,16 @@ const shape shapes[] = {
     {3, "110", {0, 0, 1, 2}},  {4, "0110", {0, 1, 2, 3}},
 };
 
+}
+
+bool fpl_value_ok(float v)
+{
+    if (!std::isfinite(v))
+        return false;
+    const double d = v;
+    if (d < FPL_VALUE_LOW || d > FPL_VALUE_HIGH)
+        return false;
+    return d == 0.0 || d <= FPL_TINY_BELOW || d >= FPL_TINY_ABOVE;
 }
 
 int mbf_points(int kind, int variable, int member, const float* points, int count, fuzzy_project& p)

@@ -30,6 +30,16 @@ enum fpl_error {
 // Warning codes.
 enum fpl_warning { FPL_W_TYPE = 1, FPL_W_MAP = 2, FPL_W_DEFAULT = 3, FPL_W_INITIALLY = 4 };
 
+// The values a file may hold (MIN, MAX and every number of a point list):
+// finite, from FPL_VALUE_LOW to FPL_VALUE_HIGH, and 0 or no closer to 0 than
+// FPL_TINY_BELOW below it and FPL_TINY_ABOVE above it. The bounds are what
+// stored files have always been checked against.
+constexpr double FPL_VALUE_LOW = -106000.0;
+constexpr double FPL_VALUE_HIGH = 1006000.0;
+constexpr double FPL_TINY_BELOW = -9.99e-5;
+constexpr double FPL_TINY_ABOVE = 9.99e-6;
+bool fpl_value_ok(float v);
+
 // Half-width of the last output rectangle read, and the two flag bits
 // (1: rectangle at the minimum, 2: at the maximum) of the output being read.
 extern double Diff;

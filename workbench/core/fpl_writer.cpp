@@ -26,8 +26,6 @@ int16_t fpl_scale(float min, float max)
 
 namespace {
 
-const char* const FUZZY_NAME = "Korvalin";
-
 void write_inputs(DosText& out, const fuzzy_project& p)
 {
     for (int k = 0; k < input_count(p); ++k) {
@@ -111,13 +109,13 @@ int write_fpl(std::FILE* file, const fuzzy_project& p)
     out.put("PROJECT %.*s\n\n", name_len, p.projname);
     write_inputs(out, p);
     write_outputs(out, p);
-    out.put("    FUZZY %s\n", FUZZY_NAME);
+    out.put("    FUZZY %s\n", FPL_FUZZY_NAME);
     write_rules(out, p);
     out.put("    END\n\n");
     for (int k = 0; k < input_count(p); ++k)
-        out.put("    CONNECT\n        FROM %s\n        TO %s\n    END\n\n", p.eing_name[k], FUZZY_NAME);
+        out.put("    CONNECT\n        FROM %s\n        TO %s\n    END\n\n", p.eing_name[k], FPL_FUZZY_NAME);
     for (int o = 0; o < output_count(p); ++o)
-        out.put("    CONNECT\n        FROM %s\n        TO %s\n    END\n\n", FUZZY_NAME, p.ausg_name[o]);
+        out.put("    CONNECT\n        FROM %s\n        TO %s\n    END\n\n", FPL_FUZZY_NAME, p.ausg_name[o]);
     out.put("END\n\n");
     return out.ok() ? 0 : -1;
 }
