@@ -3,44 +3,13 @@
 // the writer and the listing must then run on it.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "fpl_reader.h"
-#include "fpl_writer.h"
-#include "inference.h"
-#include "project_print.h"
+#include "project_checks.h"
 
 namespace {
 
 fuzzy_project project;
-
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-void check_tables(const fuzzy_project& p)
-{
-    require(p.useinp >= 0 && p.useinp <= MAX_INPUTS);
-    require(p.useout >= 0 && p.useout <= MAX_OUTPUTS);
-    require(p.userule >= 0 && p.userule <= MAX_RULES);
-    for (int k = 0; k < p.useinp; ++k) {
-        require(p.usembi[k] >= 0 && p.usembi[k] <= MAX_MBF);
-        for (int m = 0; m < p.usembi[k]; ++m) {
-            const mbf& c = p.eing_memb[k][m];
-            require(c[0] <= c[1] && c[1] <= c[2] && c[2] <= c[3]);
-        }
-    }
-    for (int o = 0; o < p.useout; ++o)
-        require(p.usembo[o] >= 0 && p.usembo[o] <= MAX_MBF);
-    for (int j = 0; j < p.userule; ++j) {
-        for (int k = 0; k < p.useinp; ++k)
-            require(p.usebase[j][k] >= -1 && p.usebase[j][k] < p.usembi[k]);
-        for (int o = 0; o < p.useout; ++o)
-            require(p.usebase[j][MAX_INPUTS + o] >= -1 && p.usebase[j][MAX_INPUTS + o] < p.usembo[o]);
-    }
-}
 
 }  // namespace
 
@@ -59,14 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     check_tables(project);
     complete_ranges(project);
-    float inputs[MAX_INPUTS] = {}, outputs[MAX_OUTPUTS] = {};
-    modfuzzy(inputs, outputs, project);
-    if (project.useinp >= 1 && project.useout >= 1) {
-        static std::FILE* sink = std::fopen("/dev/null", "w");
-        if (sink) {
-            write_fpl(sink, project);
-            print_prj(sink, PRINT_LINES_MIN, project);
-        }
-    }
+    use_project(project);
     return 0;
 }
