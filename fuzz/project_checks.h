@@ -1,11 +1,13 @@
 // Shared by the fuzz targets whose readers fill a project: the tables a
-// successful read leaves must hold within their bounds, and the inference,
-// the writer and the listing must then run on them.
+// successful read leaves must hold within their bounds with every range
+// ordered, the inference and the listing must then run on them, and what the
+// writer makes of the project must read again.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "fpl_reader.h"
 #include "fpl_writer.h"
 #include "inference.h"
 #include "project.h"
@@ -39,16 +41,41 @@ inline void check_tables(const fuzzy_project& p)
     }
 }
 
-// Runs the inference, the writer and the listing on a project that holds.
+inline void check_ranges(const fuzzy_project& p)
+{
+    for (int k = 0; k < p.useinp; ++k)
+        require(p.gri[k][0] < p.gri[k][1]);
+    for (int o = 0; o < p.useout; ++o)
+        require(p.gro[o][0] < p.gro[o][1]);
+}
+
+// What the writer makes of a project that was read must read again.
+inline void require_reads_back(const fuzzy_project& p)
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    require(out && write_fpl(out, p) == 0);
+    std::fclose(out);
+    std::FILE* in = fmemopen(text, size, "r");
+    require(in);
+    static fuzzy_project again;
+    int lines[FPL_MAX_WARNINGS + 1], codes[FPL_MAX_WARNINGS + 1];
+    require(upread_fpl(in, lines, codes, again) == 0);
+    std::fclose(in);
+    std::free(text);
+}
+
+// Runs the inference and the listing on a project that holds, and reads
+// back what the writer makes of a defined one.
 inline void use_project(fuzzy_project& p)
 {
     float inputs[MAX_INPUTS] = {}, outputs[MAX_OUTPUTS] = {};
     modfuzzy(inputs, outputs, p);
     if (p.useinp >= 1 && p.useout >= 1) {
         static std::FILE* sink = std::fopen("/dev/null", "w");
-        if (sink) {
-            write_fpl(sink, p);
+        if (sink)
             print_prj(sink, PRINT_LINES_MIN, p);
-        }
+        require_reads_back(p);
     }
 }

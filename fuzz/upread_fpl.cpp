@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as an FPL file for the reader. A read
-// that succeeds must leave the project within its tables, and the inference,
-// the writer and the listing must then run on it.
+// that succeeds must leave the project within its tables with every range
+// ordered, the inference and the listing must then run on it, and what the
+// writer makes of it must read again.
 #include <cstdint>
 #include <cstdio>
 
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     check_tables(project);
     complete_ranges(project);
+    check_ranges(project);
     use_project(project);
     return 0;
 }

@@ -2,25 +2,13 @@
 
 #include <algorithm>
 
-#include "format_words.h"
-#include "fpl_lexer.h"
-#include "fpl_writer.h"
+#include "fpl_reader.h"
 
 namespace {
 
 bool name_char(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// A word the FPL reader takes as a keyword where a name stands: the keyword
-// table, ANY in a premise, and the fuzzy block's name in a CONNECT.
-bool fpl_word(const std::string& name)
-{
-    if (same_word(name, "ANY") || same_word(name, FPL_FUZZY_NAME))
-        return true;
-    return std::any_of(std::begin(fpl_keywords), std::end(fpl_keywords),
-                       [&name](const char* k) { return same_word(name, k); });
 }
 
 void add_reason(std::string& why, const char* reason)
@@ -67,13 +55,13 @@ std::string valid_name(const std::string& source, int width, std::string& why)
 std::string name_table::take(const std::string& source, std::string& why)
 {
     std::string name = valid_name(source, width_, why);
-    if (fpl_word(name)) {
+    if (fpl_name_reserved(name.c_str())) {
         name = name.substr(0, std::min<std::size_t>(name.size(), width_ - 1)) + "_";
         add_reason(why, "an FPL keyword");
     }
     if (taken(name)) {
         const std::string base = name;
-        for (int n = 2; taken(name) || fpl_word(name); ++n) {
+        for (int n = 2; taken(name) || fpl_name_reserved(name.c_str()); ++n) {
             const std::string number = "_" + std::to_string(n);
             name = base.substr(0, std::min<std::size_t>(base.size(), width_ - number.size())) + number;
         }

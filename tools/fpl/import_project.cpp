@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string limit(double v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", v);
-    return text;
-}
-
 std::string range_text(const float r[2])
 {
     return export_number(r[0]) + " .. " + export_number(r[1]);
@@ -109,13 +102,8 @@ void ProjectBuilder::check_capacity() const
 
 void ProjectBuilder::check_value(float v, int line, const std::string& what) const
 {
-    if (fpl_value_ok(v))
-        return;
-    if (v < FPL_VALUE_LOW || v > FPL_VALUE_HIGH)
-        refuse(line, what + " is " + export_number(v) + "; FPL files hold values from " + limit(FPL_VALUE_LOW) +
-                         " to " + limit(FPL_VALUE_HIGH));
-    refuse(line, what + " is " + export_number(v) + "; FPL files hold no value but 0 that lies between " +
-                     limit(FPL_TINY_BELOW) + " and " + limit(FPL_TINY_ABOVE));
+    if (!fpl_value_ok(v))
+        refuse(line, what + " is " + export_number(v) + "; FPL files hold values from -106000 to 1006000");
 }
 
 void ProjectBuilder::take_range(const source_variable& v, bool output, float range[2]) const

@@ -6,9 +6,6 @@
 
 #include "project.h"
 
-// The name of the fuzzy block the writer gives every project.
-inline constexpr char FPL_FUZZY_NAME[] = "Korvalin";
-
 // Decimals (0..6) used for every number of a variable with range min..max.
 int16_t fpl_scale(float min, float max);
 
