@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "export_text.h"
 #include "import_rules.h"
 #include "import_shapes.h"
 #include "import_source.h"
@@ -483,12 +482,12 @@ void FclReader::note_idle(const source_variable& v, const raw_block& b)
     const int line = b.default_line ? b.default_line : b.line;
     if (!b.no_change)
         log_.push_back({line, title + ": where no rule fires it keeps its last value (0 at first); the source " +
-                                  (b.default_value ? "gives its DEFAULT " + export_number(*b.default_value)
+                                  (b.default_value ? "gives its DEFAULT " + value_text(*b.default_value)
                                                    : std::string("names no DEFAULT")) +
                                   " there"});
     else if (b.default_value && *b.default_value != 0)
         log_.push_back({line, title + ": it is 0 until a rule first fires; the source gives its DEFAULT " +
-                                  export_number(*b.default_value) + " until then"});
+                                  value_text(*b.default_value) + " until then"});
 }
 
 }  // namespace

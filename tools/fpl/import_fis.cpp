@@ -5,7 +5,6 @@
 #include <cmath>
 #include <map>
 
-#include "export_text.h"
 #include "import_shapes.h"
 #include "import_source.h"
 #include "import_text.h"

@@ -2,7 +2,6 @@
 // and RuleBlock; '#' begins a comment.
 #include <algorithm>
 
-#include "export_text.h"
 #include "import_rules.h"
 #include "import_shapes.h"
 #include "import_source.h"
@@ -238,7 +237,7 @@ void FllReader::add_term(source_variable& v, const char* kind, const raw_term& r
         refuse(raw.line, title + ": a " + t.shape + " takes " + std::to_string(count) +
                              (count == 1 ? " value" : " values") + (constant ? "" : " and a height"));
     if (n.size() == count + 1 && n[count] != 1)
-        refuse(raw.line, title + ": its height is " + export_number(n[count]) +
+        refuse(raw.line, title + ": its height is " + value_text(n[count]) +
                              "; the workbench's terms reach the degree 1");
     if (constant) {
         t.singleton = true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "export_text.h"
 #include "fpl_reader.h"
 #include "fpl_text.h"
 #include "fpl_writer.h"
@@ -16,7 +15,7 @@ namespace {
 
 std::string range_text(const float r[2])
 {
-    return export_number(r[0]) + " .. " + export_number(r[1]);
+    return value_text(r[0]) + " .. " + value_text(r[1]);
 }
 
 std::string decimals_note(const float r[2])
@@ -103,7 +102,7 @@ void ProjectBuilder::check_capacity() const
 void ProjectBuilder::check_value(float v, int line, const std::string& what) const
 {
     if (!fpl_value_ok(v))
-        refuse(line, what + " is " + export_number(v) + "; FPL files hold values from -106000 to 1006000");
+        refuse(line, what + " is " + value_text(v) + "; FPL files hold values from -106000 to 1006000");
 }
 
 void ProjectBuilder::take_range(const source_variable& v, bool output, float range[2]) const
@@ -191,7 +190,7 @@ float ProjectBuilder::output_value(const source_variable& v, const source_term& 
         return t.value;
     if (!options_.singletons)
         refuse(t.line, term_title(v, t, true) + " is a " + t.shape + ": the workbench's outputs are singletons "
-                                                                     "(--singletons puts each at its term's "
+                                                                     "(--singletons puts one at each term's "
                                                                      "centroid)");
     double x = 0;
     if (!trapezoid_centroid(t.corners, v.range[0], v.range[1], x))
@@ -259,12 +258,9 @@ void ProjectBuilder::compare_stored(const fuzzy_project& stored)
             const mbf& was = p_.eing_memb[k][m];
             const mbf& now = stored.eing_memb[k][m];
             if (!std::equal(std::begin(was), std::end(was), std::begin(now)))
-                warn(v.terms[m].line, "the corners " + export_number(was[0]) + " " + export_number(was[1]) + " " +
-                                          export_number(was[2]) + " " + export_number(was[3]) + " of " +
+                warn(v.terms[m].line, "the corners " + values_text({was[0], was[1], was[2], was[3]}) + " of " +
                                           term_title(v, v.terms[m], false) + " are stored as " +
-                                          export_number(now[0]) + " " + export_number(now[1]) + " " +
-                                          export_number(now[2]) + " " + export_number(now[3]) +
-                                          decimals_note(p_.gri[k]));
+                                          values_text({now[0], now[1], now[2], now[3]}) + decimals_note(p_.gri[k]));
         }
     }
     for (std::size_t o = 0; o < src_.outputs.size(); ++o) {
@@ -277,10 +273,10 @@ void ProjectBuilder::compare_stored(const fuzzy_project& stored)
             const float was = p_.ausg_memb[o][m], now = stored.ausg_memb[o][m];
             if (centroid_[o][m])
                 warn(t.line, term_title(v, t, true) + ", a " + t.shape + ", becomes a singleton at its centroid " +
-                                 export_number(now));
+                                 value_text(now));
             else if (was != now)
-                warn(t.line, "the singleton " + export_number(was) + " of " + term_title(v, t, true) +
-                                 " is stored as " + export_number(now) + decimals_note(p_.gro[o]));
+                warn(t.line, "the singleton " + value_text(was) + " of " + term_title(v, t, true) +
+                                 " is stored as " + value_text(now) + decimals_note(p_.gro[o]));
         }
     }
 }
@@ -299,9 +295,9 @@ void ProjectBuilder::check_beyond(const fuzzy_project& stored)
                 const float degree = wahr(x, stored.eing_memb[k][m]);
                 if (degree != v.terms[m].beyond[side])
                     warn(v.terms[m].line, term_title(v, v.terms[m], false) + ": " + (side ? "above " : "below ") +
-                                              export_number(x) + " it keeps the degree " + export_number(degree) +
+                                              value_text(x) + " it keeps the degree " + value_text(degree) +
                                               " it has there; the source gives " +
-                                              export_number(v.terms[m].beyond[side]));
+                                              value_text(v.terms[m].beyond[side]));
             }
         }
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "export_text.h"
 #include "import_text.h"
 
 namespace {

@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
-#include "export_text.h"
+#include "import_text.h"
 
 namespace {
-
-std::string corner_list(std::initializer_list<float> values)
-{
-    std::string text;
-    for (float v : values)
-        text += (text.empty() ? "" : " ") + export_number(v);
-    return text;
-}
 
 // The degree of trapezoid c on the open interval around m between two of its
 // corners, continued linearly to x.
@@ -32,7 +24,7 @@ double piece_degree(const float c[4], double m, double x)
 void set_trapezoid(source_term& t, const std::string& title, float a, float b, float c, float d)
 {
     if (!(a <= b && b <= c && c <= d))
-        throw import_refusal{t.line, title + ": its corners " + corner_list({a, b, c, d}) + " are not in order"};
+        throw import_refusal{t.line, title + ": its corners " + values_text({a, b, c, d}) + " are not in order"};
     t.singleton = false;
     t.corners[0] = a;
     t.corners[1] = b;
@@ -44,7 +36,7 @@ void set_trapezoid(source_term& t, const std::string& title, float a, float b, f
 void set_ramp(source_term& t, const std::string& title, float start, float end, const float range[2])
 {
     if (start == end)
-        throw import_refusal{t.line, title + ": a ramp from " + export_number(start) + " to itself is 0 everywhere"};
+        throw import_refusal{t.line, title + ": a ramp from " + value_text(start) + " to itself is 0 everywhere"};
     if (start < end) {
         const float top = std::max(end, range[1]);
         set_trapezoid(t, title, start, end, top, top);
@@ -63,7 +55,7 @@ void set_points(source_term& t, const std::string& title, const std::vector<std:
     for (std::size_t i = 0; i < points.size(); ++i) {
         const auto [x, degree] = points[i];
         if (degree != 0 && degree != 1)
-            throw import_refusal{t.line, title + ": degree " + export_number(degree) + " at " + export_number(x) +
+            throw import_refusal{t.line, title + ": degree " + value_text(degree) + " at " + value_text(x) +
                                              "; the workbench's terms have the degrees 0 and 1 only"};
         if (i > 0 && x < points[i - 1].first)
             throw import_refusal{t.line, title + ": its points are not in increasing order"};

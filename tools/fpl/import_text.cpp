@@ -1,5 +1,7 @@
 #include "import_text.h"
 
+#include <cstdio>
+
 #include "import_source.h"
 #include "number_text.h"
 
@@ -60,7 +62,36 @@ float number_at(std::string_view token, int line, const std::string& what)
     return value;
 }
 
+std::string value_text(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", v);
+    return text;
+}
+
+std::string values_text(std::initializer_list<float> values)
+{
+    std::string text;
+    for (float v : values)
+        text += (text.empty() ? "" : " ") + value_text(v);
+    return text;
+}
+
 std::string quoted(std::string_view name)
 {
-    return "\"" + std::string(name) + "\"";
+    // Text from the file: control characters shown by their code, and no
+    // more than a line's worth of it.
+    constexpr std::size_t most = 60;
+    std::string text = "\"";
+    for (std::size_t i = 0; i < name.size() && i < most; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < ' ' || c == 127) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            text += code;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return text + (name.size() > most ? "...\"" : "\"");
 }

@@ -1,6 +1,7 @@
 // Pieces of text handling the three import readers share.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,11 @@ bool is_number(std::string_view token, float& value);
 // what needs a number.
 float number_at(std::string_view token, int line, const std::string& what);
 
-// A name in double quotes for a message.
+// A value for a message, with at most 7 significant digits, and several
+// joined by blanks.
+std::string value_text(float v);
+std::string values_text(std::initializer_list<float> values);
+
+// Text of the file in double quotes for a message: a control character as
+// \xNN, and cut after 60 characters.
 std::string quoted(std::string_view name);

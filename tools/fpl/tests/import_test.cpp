@@ -267,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Fcl, Refusal, ::testing::Values(
     RefusalCase{"product", FCL, with(FCL, "AND : MIN;", "AND : PROD;"), 22, "PROD"},
     RefusalCase{"open_comment", FCL, with(FCL, "VAR_OUTPUT", "(* VAR_OUTPUT"), 3, "never ends"},
     RefusalCase{"stray_character", FCL, with(FCL, "RULE 1 :", "RULE 1 : @"), 21, "\"@\""},
+    RefusalCase{"control_character", FCL, with(FCL, "RULE 1 :", "RULE 1 : \x1b[2J"), 21, "\"\\x1B\""},
     RefusalCase{"unknown_block", FCL, with(FCL, "RULEBLOCK rules", "OPTION rules"), 19, "unknown block"},
     RefusalCase{"undeclared", FCL, with(FCL, "FUZZIFY z", "FUZZIFY w"), 8, "no input \"w\" is declared"},
     RefusalCase{"no_semicolon", FCL, with(FCL, "y IS high;", "y IS high"), 22, "no \";\""},
