@@ -215,7 +215,8 @@ source_controller FclReader::run()
     src_.format = controller_format::fcl;
     src_.line = peek().line;
     expect("FUNCTION_BLOCK");
-    if (peek().kind == token::word && !at("VAR_INPUT") && !at("VAR_OUTPUT"))
+    if (peek().kind == token::word && !at("VAR_INPUT") && !at("VAR_OUTPUT") && !at("FUZZIFY") &&
+        !at("DEFUZZIFY") && !at("RULEBLOCK") && !at("END_FUNCTION_BLOCK"))
         src_.name = take().text;
     while (!at("END_FUNCTION_BLOCK")) {
         const token& t = take();

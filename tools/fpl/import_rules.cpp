@@ -23,6 +23,8 @@ private:
     void skip(const char* bracket);
     int variable(const std::vector<source_variable>& vars, const char* kind);
     int term(const source_variable& v, const char* kind, bool any_allowed);
+    void premise_term(source_rule& r);
+    bool joined_by_and();
     [[noreturn]] void refuse(const std::string& reason) const { throw import_refusal{line_, reason}; }
 
     const source_controller& src_;
@@ -86,28 +88,37 @@ int RuleParser::term(const source_variable& v, const char* kind, bool any_allowe
     refuse(std::string("the ") + kind + " " + quoted(v.name) + " has no term " + quoted(name));
 }
 
+void RuleParser::premise_term(source_rule& r)
+{
+    skip("(");
+    const int in = variable(src_.inputs, "input");
+    expect("is");
+    r.premise.emplace_back(in, term(src_.inputs[in], "input", true));
+    skip(")");
+}
+
+bool RuleParser::joined_by_and()
+{
+    if (at("or"))
+        refuse("\"or\" in the rule: the workbench joins premises with \"and\" only");
+    if (!at("and"))
+        return false;
+    if (!w_.and_is_minimum)
+        refuse("\"and\" in the rule is the conjunction " + w_.conjunction + "; the workbench's \"and\" is the minimum");
+    ++next_;
+    return true;
+}
+
 source_rule RuleParser::run()
 {
     source_rule r{line_, {}, {}};
     expect("if");
-    for (;;) {
-        skip("(");
-        const int in = variable(src_.inputs, "input");
-        expect("is");
-        r.premise.emplace_back(in, term(src_.inputs[in], "input", true));
-        skip(")");
-        if (at("and")) {
-            if (!w_.and_is_minimum)
-                refuse("\"and\" in the rule is the conjunction " + w_.conjunction +
-                       "; the workbench's \"and\" is the minimum");
-            ++next_;
-            continue;
-        }
-        if (at("or"))
-            refuse("\"or\" in the rule: the workbench joins premises with \"and\" only");
-        expect("then");
-        break;
-    }
+    // A rule without a premise fires always.
+    if (!at("then"))
+        do
+            premise_term(r);
+        while (joined_by_and());
+    expect("then");
     for (;;) {
         const int out = variable(src_.outputs, "output");
         expect("is");

@@ -18,7 +18,7 @@ std::vector<std::string> rule_tokens(std::string_view text);
 
 // The rule of tokens over the inputs and outputs of src: premises joined by
 // "and" (a premise "A is any" tests nothing), conclusions joined by "and" or
-// ",", then "with 1" at most. Refuses "or", "not", hedges, another weight and
+// ",", then "with 1" at most; "if then ..." has no premise. Refuses "or", "not", hedges, another weight and
 // names that are not there, at line.
 source_rule parse_rule(const source_controller& src, int line, const std::vector<std::string>& tokens,
                        const rule_words& w);

@@ -412,17 +412,21 @@ TEST(Import, RulesKeepAnyPremisesAndSeveralConclusions)
                                   "  defuzzifier: WeightedAverage Automatic\n  lock-previous: true\n"
                                   "  term: one Constant 1\n") +
                              "  rule: if x is any then y is high and w is one\n"
-                             "  rule: if ( x is hi ) and ( z is any ) then w is one with 1.0\n";
+                             "  rule: if ( x is hi ) and ( z is any ) then w is one with 1.0\n"
+                             "  rule: if then w is one\n";
     fuzzy_project p;
     const import_result r = import(text, FLL, p);
     ASSERT_TRUE(r.ok) << r.refusal.reason;
-    ASSERT_EQ(p.userule, 4);
+    ASSERT_EQ(p.userule, 5);
     const std::vector<int> any_rule{p.usebase[2][0], p.usebase[2][1], p.usebase[2][MAX_INPUTS],
                                     p.usebase[2][MAX_INPUTS + 1]};
     EXPECT_EQ(any_rule, (std::vector<int>{-1, -1, 1, 0}));
     const std::vector<int> bracketed{p.usebase[3][0], p.usebase[3][1], p.usebase[3][MAX_INPUTS],
                                      p.usebase[3][MAX_INPUTS + 1]};
     EXPECT_EQ(bracketed, (std::vector<int>{1, -1, -1, 0}));
+    const std::vector<int> no_premise{p.usebase[4][0], p.usebase[4][1], p.usebase[4][MAX_INPUTS],
+                                      p.usebase[4][MAX_INPUTS + 1]};
+    EXPECT_EQ(no_premise, (std::vector<int>{-1, -1, -1, 0}));
 }
 
 TEST(Import, FisRuleWithoutPremiseFiresAlwaysAndOneWithoutConclusionIsLeftOut)
