@@ -22,8 +22,9 @@ std::string fpl_text(const fuzzy_project& p)
 
 int read_fpl_text(std::string text, fuzzy_project& p, int& line)
 {
-    // fmemopen refuses an empty buffer; an empty text holds no project.
-    text += '\n';
+    // fmemopen refuses an empty buffer; an empty line holds no more.
+    if (text.empty())
+        text.push_back('\n');
     std::FILE* in = fmemopen(text.data(), text.size(), "r");
     line = 0;
     if (!in)
