@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fpl_reader.h"
-#include "fpl_writer.h"
+#include "fpl_text.h"
 #include "inference.h"
 #include "project.h"
 #include "project_print.h"
@@ -52,18 +51,9 @@ inline void check_ranges(const fuzzy_project& p)
 // What the writer makes of a project that was read must read again.
 inline void require_reads_back(const fuzzy_project& p)
 {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    require(out && write_fpl(out, p) == 0);
-    std::fclose(out);
-    std::FILE* in = fmemopen(text, size, "r");
-    require(in);
     static fuzzy_project again;
-    int lines[FPL_MAX_WARNINGS + 1], codes[FPL_MAX_WARNINGS + 1];
-    require(upread_fpl(in, lines, codes, again) == 0);
-    std::fclose(in);
-    std::free(text);
+    int line = 0;
+    require(read_fpl_text(fpl_text(p), again, line) == 0);
 }
 
 // Runs the inference and the listing on a project that holds, and reads
