@@ -116,8 +116,8 @@ if(TARGET tavinor)
   # Arial is Liberation Sans; the station's SVG glyphs load through Qt's
   # image-format and icon-engine plugins, which nothing links.
   list(APPEND korv_data_depends fonts-liberation libqt6svg6)
-  # The station opens move files in the user's editor, xdg-open the last resort.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+  # $EDITOR runs in a terminal; without one named the station has its own editor.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS x-terminal-emulator)
 endif()
 list(JOIN korv_data_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_GENERATOR DEB)

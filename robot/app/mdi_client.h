@@ -9,11 +9,14 @@
 #include "station_dialogs.h"
 
 #include <QMdiArea>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
 #include <string>
 #include <vector>
+
+class MoveEditor;
 
 class MyMDIClient : public QMdiArea {
 public:
@@ -54,6 +57,8 @@ public:
     MovementWindow* MoveWindow() const { return move_; }
     InfoWindow* Info() const { return info_; }
     bool RefreshRunning() const { return refresh_.isActive(); }
+    // The station's own move editors that are open.
+    std::vector<MoveEditor*> Editors() const;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -71,9 +76,15 @@ private:
 
     bool LoadRobotFile(const std::string& path);
     void LoadSceneryFile(const std::string& path);
-    void LoadMoveFile(const std::string& path);
+    // The move reader's result: 0, -1 or the bad line.
+    int LoadMoveFile(const std::string& path);
     void CreateChildren();
+    // Opens file (empty: a new move) in the user's editor, else in the
+    // station's own.
     void StartEditor(const std::string& file);
+    void OpenOwnEditor(const std::string& file);
+    // Offers to load a move the station's editor saved.
+    void MoveSaved(MoveEditor& editor);
 
     void CmLoadRobot();
     void CmLoadScenery();
@@ -112,6 +123,7 @@ private:
     QTimer refresh_;
     SurpriseWord surprise_;
     std::vector<ChildWindow*> children_;
+    std::vector<QPointer<MoveEditor>> editors_;
     std::array<ViewWindow*, 4> views_{};
     MovementWindow* move_ = nullptr;
     InfoWindow* info_ = nullptr;
