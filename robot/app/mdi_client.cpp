@@ -88,9 +88,9 @@ bool MyMDIClient::Box(BoxKind kind, const std::string& text, const std::string& 
     return dialogs_.message(kind, caption, text);
 }
 
-void MyMDIClient::StartUp(CardKind kind)
+void MyMDIClient::StartUp(CardKind kind, const std::string& iocard)
 {
-    const std::string message = OpenCard(kind);
+    const std::string message = OpenCard(kind, iocard);
     if (!message.empty()) Box(BoxKind::Plain, message, ProgramTitle);
     ShowPicture(window(), ":/station/start.svg", 6);
 }

@@ -23,8 +23,9 @@ public:
     explicit MyMDIClient(StationDialogs& dialogs, QWidget* parent = nullptr);
     ~MyMDIClient() override;
 
-    // Opens the card, reports a failure and shows the start picture.
-    void StartUp(CardKind kind);
+    // Opens the card (its configuration named by iocard, else found), reports
+    // a failure and shows the start picture.
+    void StartUp(CardKind kind, const std::string& iocard = {});
     // Loads ROBOT [SCENERY [MOVE]] as the load commands would, without dialogs.
     void LoadFiles(const std::vector<std::string>& files);
 

@@ -10,8 +10,8 @@
 #include "station_state.h"
 
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <QFontMetrics>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -24,6 +24,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <unistd.h>
 
 // From the motion header, whose Display clashes with the X11 one that Qt's
@@ -132,6 +134,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         fs::current_path(dir_);
+        // The user's own configuration stays out of the tests.
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) SetEnv(name, (dir_ / name).c_str());
         ResetState();
         set_motion_clock(&clock_);
         frame_ = std::make_unique<MainFrame>(dialogs_);
@@ -146,6 +150,24 @@ protected:
         AttachCard(nullptr);
         fs::current_path(source_);
         fs::remove_all(dir_);
+        for (const auto& [name, value] : environment_)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+
+    // Sets a variable (nullptr: unsets it) until the test ends.
+    void SetEnv(const char* name, const char* value)
+    {
+        if (!environment_.count(name)) {
+            const char* old = std::getenv(name);
+            environment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
 
     static void ResetState()
@@ -170,11 +192,16 @@ protected:
 
     std::string Asset(const char* name) const { return (source_ / "assets" / name).string(); }
 
-    // Starts with the card configuration in the working directory (in upper
-    // case, as the sample names it) or without one.
+    // Starts on the simulated card with the card configuration in the
+    // working directory (in upper case, as the sample names it), or without
+    // one on the real card (the simulated one would take the shipped sample).
     void StartUp(bool withConfig)
     {
-        if (withConfig) fs::copy_file(Asset("IOCARD.CFG"), dir_ / "IOCARD.CFG");
+        if (!withConfig) {
+            Client()->StartUp(CardKind::Hardware);
+            return;
+        }
+        fs::copy_file(Asset("IOCARD.CFG"), dir_ / "IOCARD.CFG");
         Client()->StartUp(CardKind::Simulated);
     }
 
@@ -207,6 +234,7 @@ protected:
     }
 
     fs::path source_, dir_;
+    std::map<std::string, std::optional<std::string>> environment_;
     VirtualMotionClock clock_{1'000'000};
     ScriptedDialogs dialogs_;
     std::unique_ptr<MainFrame> frame_;
@@ -279,6 +307,34 @@ TEST_F(Station, AFaultyConfigurationNamesItsLine)
     EXPECT_EQ(LastBox().text, "While loading configuration file 'IOCARD.CFG',\nan error occured in line number 4.\n"
                               "The program will stay locked in simulation mode.");
     EXPECT_EQ(SimOnlyMode, 1);
+}
+
+TEST_F(Station, TheCardConfigurationIsFoundOrNamed)
+{
+    // Nowhere to be found: the simulated card works with the shipped sample.
+    Client()->StartUp(CardKind::Simulated);
+    EXPECT_TRUE(dialogs_.shown.empty()) << LastBox().text;
+    EXPECT_EQ(SimOnlyMode, 0);
+
+    // The user's own, named by its path when it is faulty.
+    const fs::path own = dir_ / "XDG_CONFIG_HOME" / "tavinor" / "IOCARD.CFG";
+    fs::create_directories(own.parent_path());
+    std::ofstream(own) << "I/O card configuration\n\nCard : \"x\"\nBaseAddress : -5\n";
+    Client()->StartUp(CardKind::Simulated);
+    EXPECT_EQ(LastBox().text, "While loading configuration file '" + own.string() +
+                                  "',\nan error occured in line number 4.\n"
+                                  "The program will stay locked in simulation mode.");
+    EXPECT_EQ(SimOnlyMode, 1);
+
+    // A file named on the command line is the only one read.
+    Client()->StartUp(CardKind::Simulated, "other.cfg");
+    EXPECT_EQ(LastBox().text,
+              "Error : Cannot open configuration file 'other.cfg'\nThe program will stay locked in simulation mode.");
+    fs::copy_file(Asset("IOCARD.CFG"), dir_ / "other.cfg");
+    dialogs_.shown.clear();
+    Client()->StartUp(CardKind::Simulated, "other.cfg");
+    EXPECT_TRUE(dialogs_.shown.empty()) << LastBox().text;
+    EXPECT_EQ(SimOnlyMode, 0);
 }
 
 TEST_F(Station, CommandsRefusedWithoutWhatTheyNeed)
@@ -586,7 +642,7 @@ TEST_F(Station, TheSurpriseWordShowsThePictureForThreeSeconds)
 
 TEST_F(Station, EditorStartsForNewAndEditMove)
 {
-    setenv("VISUAL", "my-editor", 1);
+    SetEnv("VISUAL", "my-editor");
     Client()->Command(Cm::NewMove);
     EXPECT_TRUE(fs::exists("untitled.mov"));
     ASSERT_EQ(dialogs_.started.size(), 1u);
@@ -607,7 +663,6 @@ TEST_F(Station, EditorStartsForNewAndEditMove)
     LoadMove();
     Client()->Command(Cm::EditMove);
     EXPECT_EQ(dialogs_.started.back(), (std::vector<std::string>{"my-editor", Asset("moves/demo.mov")}));
-    unsetenv("VISUAL");
 }
 
 // The station's own editor: neither VISUAL nor EDITOR names one.
@@ -615,16 +670,9 @@ class OwnEditor : public Station {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"VISUAL", "EDITOR"}) {
-            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-            unsetenv(name);
-        }
         Station::SetUp();
-    }
-    void TearDown() override
-    {
-        Station::TearDown();
-        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+        SetEnv("VISUAL", nullptr);
+        SetEnv("EDITOR", nullptr);
     }
 
     MoveEditor* OnlyEditor() const
@@ -645,8 +693,6 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-
-    std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 const char BadMove[] = "Start:\nMOVE JOINT 1,30,1000,0\nMOVE ARM 1\nEND\n";
