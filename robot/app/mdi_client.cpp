@@ -419,7 +419,6 @@ void MyMDIClient::CmExecute()
                 Robot.PrintPos(info_->Image(), info_->Image().width(), info_->Image().height());
                 info_->ShowImage();
             };
-            RunInitialPosition();
             RunMove();
         });
     } else {
