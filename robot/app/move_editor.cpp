@@ -131,6 +131,9 @@ void MoveEditor::GoToLine(int line)
 bool MoveEditor::MayClose()
 {
     if (asked_ || !IsModified()) return true;
+    // The question is about this window's text: it comes to the front.
+    raise();
+    activateWindow();
     const std::string name = path_.empty() ? NewFileName : path_;
     switch (dialogs_.unsaved_changes(EditorTitle, "The move file '" + name +
                                                       "' has been changed.\nDo you want to save the changes ?")) {
