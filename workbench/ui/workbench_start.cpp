@@ -26,6 +26,7 @@
 #include "screen_layout.h"
 #include "sound/sound.h"
 #include "title_screen.h"
+#include "window_icon.h"
 
 int16_t ExitFlg = 1;
 std::string user_path, argv_path;
@@ -180,6 +181,8 @@ int workbench_main(int argc, const char* const* argv)
     screen_options.headless = options.headless;
     screen_options.script_text = script;
     screen_options.fullscreen = options.fullscreen;
+    screen_options.icon_png = workbench_icon;
+    screen_options.icon_png_size = workbench_icon_size;
     if (screen::open(gfx::screen(), screen_options, error) != 0) {
         std::fprintf(stderr, "fuzzy-workbench: %s\n", error.c_str());
         ExitFlg = 3;

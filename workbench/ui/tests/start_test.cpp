@@ -14,6 +14,7 @@
 
 #include "main_screen.h"
 #include "screen/screen.h"
+#include "window_icon.h"
 #include "workbench_start.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,18 @@ TEST(CommandLine, SwitchesFileNamesAndOurOptions)
     EXPECT_EQ(parse_command_line(2, missing, o, error), -1);
     const char* unknown[] = {"w", "--colour"};
     EXPECT_EQ(parse_command_line(2, unknown, o, error), -1);
+}
+
+TEST(WindowIcon, IsTheDesktopIconAsASquarePicture)
+{
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_EQ(screen::read_png_rgba(workbench_icon, workbench_icon_size, rgba, w, h), 0);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 64);
+    auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);        // its rounded frame leaves the corners clear
+    EXPECT_EQ(alpha(32, 32), 255);    // the screen in the middle
 }
 
 TEST(ExitMessages, OnePerReason)
