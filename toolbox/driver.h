@@ -70,7 +70,14 @@ public:
 
     // ---- the line ----
     std::unique_ptr<DriverLine> line;   // null until INIT_SS has opened it
+    int line_index = -1;                // the interface INIT_SS set up; -1 none
     bool tx_event = false;              // a character has gone out: the next step may send
+    bool undrained = false;             // characters written since the line last drained
+    // A request ended in the middle of a dialogue: the next one first waits
+    // for the line to go quiet and discards what is left of the old one.
+    bool resync = false;
+    bool quieting = false;
+    DriverClock::time_point last_heard{};  // while quieting: when the last character came
 
     // ---- working state of the steps ----
     std::uint8_t rx_char = 0;
@@ -211,9 +218,10 @@ public:
     std::uint16_t syspar_word(int offset) const;
 
 private:
-    void service(std::uint8_t function);
     void start_worker();
     void stop_worker();
+    bool open_line(int index);
+    void reopen_if_lost(std::uint8_t function);
     void begin(par_block_t* block);
 
     LineOpener opener_;

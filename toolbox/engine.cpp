@@ -2,6 +2,7 @@
 // the driver's thread that turns line and clock events into step calls.
 #include "driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -16,6 +17,9 @@ public:
 
 // The PC's timer tick: 18.2 per second.
 constexpr auto tick_period = std::chrono::microseconds(54945);
+// Silence on the line after which a PLC has stopped sending what was left of
+// a broken dialogue: 16 characters at 9600 baud.
+constexpr auto quiet_period = std::chrono::milliseconds(20);
 
 void store_status(std::uint16_t* word, std::uint16_t value)
 {
@@ -78,6 +82,7 @@ void Driver::finish()
     std::atomic_ref<unsigned char>(header_[52]).store(0);
     tick_armed = 0;
     tx_event = false;
+    quieting = false;
     const std::uint16_t result = drv_status == st_running ? std::uint16_t(st_done) : drv_status;
     drv_status = 0;
     store_status(req_copy.status_ptr, result);
@@ -97,6 +102,7 @@ void Driver::unexpected()
     rx_pending = 0;
     drv_status = st_unexpected;
     seq_state = 0;
+    resync = true;
     finish();
 }
 
@@ -113,6 +119,7 @@ void Driver::send(std::uint8_t c)
     line->write(c);
     arm();
     tx_event = true;
+    undrained = true;
 }
 
 bool Driver::send_doubled(std::uint8_t b)
@@ -172,6 +179,7 @@ void Driver::tick()
     if (tick_counter == 0 || --tick_counter == 0) {
         // A multiplexer that does not echo is one that is not there.
         drv_status = (seq_state >> 8) == 15 ? st_no_interface : st_timeout;
+        resync = true;
         finish();
     }
 }
@@ -198,17 +206,38 @@ void Driver::worker()
     std::uint8_t buf[64];
     while (!stop_) {
         if (const std::size_t n = line->read(buf, sizeof buf)) {
-            for (std::size_t i = 0; i < n; ++i)
-                dispatch_rx(buf[i]);
+            if (quieting)
+                last_heard = clock_.now();  // the rest of a broken dialogue
+            else
+                for (std::size_t i = 0; i < n; ++i)
+                    dispatch_rx(buf[i]);
             continue;
         }
         if (tx_event) {
             // The character has gone to the line: the transmitter is free.
             tx_event = false;
             dispatch_tx();
+            if (!tx_event && undrained && drv_status != 0) {
+                // Now the request waits for the PLC: its time-out counts from
+                // when the last character has left the line, not from when
+                // it was queued (256 bytes take 320 ms at 9600 baud).
+                line->drain();
+                undrained = false;
+                if (tick_armed) {
+                    arm();
+                    next_tick = clock_.now() + tick_period;
+                }
+            }
             continue;
         }
         const auto now = clock_.now();
+        if (quieting && now - last_heard >= quiet_period) {
+            line->flush_input();
+            quieting = false;
+            resync = false;
+            run_step();
+            continue;
+        }
         if (tick_armed && !ticking)
             next_tick = now + tick_period;
         ticking = tick_armed;
@@ -219,8 +248,11 @@ void Driver::worker()
             tick();
             continue;
         }
-        const int timeout = ticking
-            ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - now).count()) + 1
+        auto until = ticking ? next_tick : now;
+        if (quieting)
+            until = ticking ? std::min(until, last_heard + quiet_period) : last_heard + quiet_period;
+        const int timeout = ticking || quieting
+            ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count()) + 1
             : -1;
         lock.unlock();
         const unsigned seen = line->wait(timeout, wake_fd_);

@@ -21,6 +21,12 @@ public:
     // Waits until everything written has left.
     virtual void drain() = 0;
     virtual void set_break(bool on) = 0;
+    // Discards what has arrived and not been read.
+    virtual void flush_input() = 0;
+    virtual void set_modem_lines(bool dtr, bool rts) = 0;
+    // Whether the line has hung up for good (device gone, other side closed);
+    // may be asked from any thread.
+    virtual bool hung_up() = 0;
 
     static constexpr unsigned line_ready = 1;
     static constexpr unsigned wake_ready = 2;
@@ -29,8 +35,6 @@ public:
 // Opens the line of interface index 0..3; null when it is not available.
 using LineOpener = std::function<std::unique_ptr<DriverLine>(int index)>;
 
-// The device of interface index: $REVE_COM1..$REVE_COM4, else /dev/ttyS0..3.
-std::string com_device_path(int index);
-
-// The serial port of interface index at 9600 baud, 8E2, DTR on.
+// The serial port of interface index at 9600 baud, 8E2, held for this
+// program alone; null when it cannot be opened or another program uses it.
 std::unique_ptr<DriverLine> open_serial_line(int index);

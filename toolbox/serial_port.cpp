@@ -4,7 +4,6 @@
 #include "serial_line.h"
 #include "line_config.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -14,7 +13,11 @@ constexpr int write_timeout_ms = 2000;
 class SerialPort : public DriverLine {
 public:
     explicit SerialPort(int fd) : fd_(fd) {}
-    ~SerialPort() override { serial_close(fd_); }
+    ~SerialPort() override
+    {
+        serial_unclaim(fd_);
+        serial_close(fd_);
+    }
 
     std::size_t read(std::uint8_t* buf, std::size_t n) override
     {
@@ -29,23 +32,18 @@ public:
         const unsigned seen = serial_wait(fd_, timeout_ms, wake_fd);
         return ((seen & wait_line) ? line_ready : 0u) | ((seen & wait_wake) ? wake_ready : 0u);
     }
-    void drain() override { serial_drain(fd_); }
+    // A drain that runs out of time leaves the reply time-out to tell.
+    void drain() override { serial_drain(fd_, write_timeout_ms); }
     void set_break(bool on) override { serial_set_break(fd_, on); }
+    void flush_input() override { serial_flush_input(fd_); }
+    void set_modem_lines(bool dtr, bool rts) override { serial_set_modem_lines(fd_, dtr, rts); }
+    bool hung_up() override { return serial_hung_up(fd_); }
 
 private:
     int fd_;
 };
 
 } // namespace
-
-std::string com_device_path(int index)
-{
-    const std::string name = "REVE_COM" + std::to_string(index + 1);
-    const char* value = std::getenv(name.c_str());
-    if (value && *value)
-        return value;
-    return "/dev/ttyS" + std::to_string(index);
-}
 
 std::unique_ptr<DriverLine> open_serial_line(int index)
 {
@@ -54,5 +52,9 @@ std::unique_ptr<DriverLine> open_serial_line(int index)
     int fd = -1;
     if (serial_open(com_device_path(index), link_line_config(), fd) != 0)
         return nullptr;
+    if (serial_claim(fd) != 0) {
+        serial_close(fd);
+        return nullptr;
+    }
     return std::make_unique<SerialPort>(fd);
 }

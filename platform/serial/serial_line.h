@@ -9,6 +9,10 @@
 
 struct LineConfig;
 
+// The device of the link's interface index 0..3: $REVE_COM1..$REVE_COM4,
+// else /dev/ttyS0..3.
+std::string com_device_path(int index);
+
 // The link's line: 9600 baud, 8 data bits, even parity, 2 stop bits.
 LineConfig link_line_config();
 
@@ -39,10 +43,32 @@ enum SerialWait : unsigned {
 // looping on it does not spin.
 unsigned serial_wait(int fd, int timeout_ms, int wake_fd = -1);
 
-// Waits until everything written has left the port.
-int serial_drain(int fd);
+// Waits until everything written has left the port, at most timeout_ms for
+// what is still queued (ETIMEDOUT): a peer that stops taking characters
+// cannot hold the caller for ever.
+int serial_drain(int fd, int timeout_ms);
+
+// Discards what has arrived and not been read.
+int serial_flush_input(int fd);
 
 // Starts or ends a break on the line.
 int serial_set_break(int fd, bool on);
+
+// Sets the modem control lines DTR and RTS (a device without them, such as a
+// pseudo-terminal, is not a failure).
+int serial_set_modem_lines(int fd, bool dtr, bool rts);
+
+// Whether the line has hung up: its device is gone or, for a pseudo-terminal,
+// its other side is closed.
+bool serial_hung_up(int fd);
+
+// Makes fd the only user of its line: no further open of the device
+// succeeds (TIOCEXCL) and no other program that locks it gets the advisory
+// lock. EBUSY when another program holds the lock; serial_unclaim undoes it.
+int serial_claim(int fd);
+void serial_unclaim(int fd);
+
+// Whether another program uses the device at path exclusively.
+bool serial_in_use(const std::string& path);
 
 std::string serial_error_text(int code);

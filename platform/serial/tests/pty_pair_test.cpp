@@ -56,7 +56,7 @@ TEST(PtyPair, BytesCrossBothWaysThroughTheLink)
     EXPECT_EQ(read_for(pty.master(), all.size(), 2000), all);
     ASSERT_EQ(serial_write(pty.master(), all.data(), all.size(), 1000), 0);
     EXPECT_EQ(read_for(fd, all.size(), 2000), all);
-    EXPECT_EQ(serial_drain(fd), 0);
+    EXPECT_EQ(serial_drain(fd, 1000), 0);
 
     serial_close(fd);
     EXPECT_EQ(fd, -1);
