@@ -1,6 +1,7 @@
 // Sending, receiving and comparing the project, the status screen and the
 // input read, against the simulated PLC on a pseudo-terminal with the real
 // driver.
+#include "line_config.h"
 #include "link_harness.h"
 #include "link_settings.h"
 #include "link_setup.h"
@@ -8,6 +9,7 @@
 #include "plc_image.h"
 #include "plc_numbers.h"
 #include "plc_transfer.h"
+#include "serial_line.h"
 #include "workbench_link_test.h"
 
 #include <gtest/gtest.h>
@@ -374,6 +376,24 @@ TEST_F(TransferPlc, UnknownDriverDirectoryAndNoLink)
     EXPECT_EQ(system_empfangen(), -1);
     EXPECT_EQ(msgs_.texts.back(), kein_comm);
     CommFlg = 0;
+}
+
+TEST_F(TransferPlc, LineHeldByAnotherProgramIsSaidToBeInUse)
+{
+    plc();
+    int held = -1;
+    ASSERT_EQ(serial_open(std::getenv("REVE_COM1"), link_line_config(), held), 0);
+    ASSERT_EQ(serial_claim(held), 0);
+    three_by_one("MIXER.FPL");
+    system_senden();
+    EXPECT_EQ(msgs_.texts, std::vector<std::string>{"Selected interface\nnot available\n(in use by another program)"});
+    EXPECT_EQ(OpenFlg, 0);
+    serial_unclaim(held);
+    serial_close(held);
+    msgs_.texts.clear();
+    system_senden();
+    EXPECT_TRUE(msgs_.texts.empty()) << msgs_.texts.front();
+    EXPECT_EQ(status(), 0xFFFF);
 }
 
 TEST_F(TransferPlc, ShortExtendedBlockGetsTheIntegerLayout)
