@@ -117,6 +117,10 @@ public:
     void idle(std::uint8_t c);
     // The caller asked for this function itself (not nested, no area).
     bool user_asked(std::uint8_t function) const;
+    // Whether step is the one the engine stands at.
+    bool at_step(Step step) const;
+    // How long to let the rest of a telegram gather before reading it.
+    std::chrono::milliseconds gather_time() const;
     void worker();
 
     // ---- steps (steps.cpp): primitives ----

@@ -2,6 +2,8 @@
 // the driver's thread that turns line and clock events into step calls.
 #include "driver.h"
 
+#include "word_wait.h"
+
 #include <algorithm>
 #include <chrono>
 #include <sys/eventfd.h>
@@ -23,8 +25,11 @@ constexpr auto quiet_period = std::chrono::milliseconds(20);
 
 void store_status(std::uint16_t* word, std::uint16_t value)
 {
-    if (word)
-        std::atomic_ref<std::uint16_t>(*word).store(value);
+    if (!word)
+        return;
+    std::atomic_ref<std::uint16_t>(*word).store(value);
+    // A caller waiting for its status word wakes now, instead of polling.
+    sync_word::wake(word);
 }
 
 } // namespace
@@ -44,6 +49,14 @@ void Driver::run_step()
     const unsigned index = sc.table[sequence] + (seq_state & 0xFF);
     if (index < sc.step_count)
         (this->*sc.steps[index])();
+}
+
+bool Driver::at_step(Step step) const
+{
+    const script_layout& sc = scripts();
+    const unsigned sequence = seq_state >> 8;
+    const unsigned index = sequence <= 25 ? sc.table[sequence] + (seq_state & 0xFF) : sc.step_count;
+    return index < sc.step_count && sc.steps[index] == step;
 }
 
 void Driver::advance()
@@ -184,6 +197,19 @@ void Driver::tick()
     }
 }
 
+std::chrono::milliseconds Driver::gather_time() const
+{
+    // Only in the data of a memory read, whose length we know. A character
+    // of 12 bits takes 1.25 ms at 9600 baud; up to 16 are let gather, never
+    // the last ones, after which the PLC waits for our answer.
+    constexpr unsigned most = 16;
+    if (drv_status != st_running || quieting || fc_byte != 0x04 || !at_step(&Driver::recv_data)
+        || rx_count + 2 > io_limit)
+        return std::chrono::milliseconds(0);
+    const unsigned chars = std::min(most, unsigned(io_limit - rx_count - 1));
+    return std::chrono::milliseconds(chars * 5 / 4);
+}
+
 bool Driver::user_asked(std::uint8_t function) const
 {
     return req_copy.area == 0 && req_copy.function == function;
@@ -204,25 +230,43 @@ void Driver::worker()
     auto next_tick = clock_.now() + tick_period;
     bool ticking = false;
     std::uint8_t buf[64];
+    // Whether the line may hold what we have not read. It is read after every
+    // wake, before the first send after a receive, and within a run of sends
+    // every 16 characters: the run is queued in far less time than one
+    // character takes on the wire, so a character that comes where we must
+    // send is still found before the run leaves.
+    bool unread = true;
+    constexpr unsigned sends_between_reads = 16;
+    unsigned sends = 0;
+    bool may_gather = false;
     while (!stop_) {
-        if (const std::size_t n = line->read(buf, sizeof buf)) {
-            if (quieting)
-                last_heard = clock_.now();  // the rest of a broken dialogue
-            else
-                for (std::size_t i = 0; i < n; ++i)
-                    dispatch_rx(buf[i]);
-            continue;
+        if (unread || (tx_event && sends >= sends_between_reads)) {
+            sends = 0;
+            const std::size_t n = line->read(buf, sizeof buf);
+            unread = n == sizeof buf;
+            if (n) {
+                if (quieting)
+                    last_heard = clock_.now();  // the rest of a broken dialogue
+                else
+                    for (std::size_t i = 0; i < n; ++i)
+                        dispatch_rx(buf[i]);
+                may_gather = true;
+                sends = sends_between_reads;
+                continue;
+            }
         }
         if (tx_event) {
             // The character has gone to the line: the transmitter is free.
             tx_event = false;
+            ++sends;
             dispatch_tx();
             if (!tx_event && undrained && drv_status != 0) {
                 // Now the request waits for the PLC: its time-out counts from
                 // when the last character has left the line, not from when
                 // it was queued (256 bytes take 320 ms at 9600 baud).
-                line->drain();
+                line->wait_sent();
                 undrained = false;
+                may_gather = true;
                 if (tick_armed) {
                     arm();
                     next_tick = clock_.now() + tick_period;
@@ -248,6 +292,18 @@ void Driver::worker()
             tick();
             continue;
         }
+        line->send_queued();
+        if (const auto gather = may_gather ? gather_time() : std::chrono::milliseconds(0); gather.count() > 0) {
+            // The rest of a data telegram is on its way: let it gather
+            // rather than wake for each character. Once per arrival, so
+            // that silence is waited for on the line.
+            may_gather = false;
+            lock.unlock();
+            clock_.sleep(gather);
+            lock.lock();
+            unread = true;
+            continue;
+        }
         auto until = ticking ? next_tick : now;
         if (quieting)
             until = ticking ? std::min(until, last_heard + quiet_period) : last_heard + quiet_period;
@@ -257,6 +313,7 @@ void Driver::worker()
         lock.unlock();
         const unsigned seen = line->wait(timeout, wake_fd_);
         lock.lock();
+        unread = seen & DriverLine::line_ready;
         if (seen & DriverLine::wake_ready) {
             std::uint64_t count;
             [[maybe_unused]] const ssize_t r = ::read(wake_fd_, &count, sizeof count);

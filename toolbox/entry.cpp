@@ -2,6 +2,9 @@
 // release (INIT_SS, DEINIT_SS), which complete inside the entry call.
 #include "driver.h"
 
+#include "word_wait.h"
+
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -18,8 +21,10 @@ Driver::~Driver()
 void Driver::entry(par_block_t* block)
 {
     if (std::atomic_ref<unsigned char>(header_[52]).exchange(1)) {
-        if (block->status_ptr)
+        if (block->status_ptr) {
             std::atomic_ref<std::uint16_t>(*block->status_ptr).store(st_busy);
+            sync_word::wake(block->status_ptr);
+        }
         return;
     }
     // The driver's thread goes before the line it waits on is released.
@@ -113,6 +118,8 @@ void Driver::start_worker()
 {
     stop_ = false;
     thread_ = std::thread(&Driver::worker, this);
+    // So that it can be told apart in a process listing.
+    pthread_setname_np(thread_.native_handle(), tool_file_name);
 }
 
 void Driver::stop_worker()

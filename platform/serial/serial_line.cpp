@@ -182,10 +182,8 @@ unsigned serial_wait(int fd, int timeout_ms, int wake_fd)
     }
 }
 
-int serial_drain(int fd, int timeout_ms)
+int serial_wait_sent(int fd, int timeout_ms)
 {
-    // What the driver still queues is waited for with a bound; tcdrain then
-    // only waits for the few characters in the port itself.
     constexpr int char_us = 1250;  // one 12-bit frame at 9600 baud
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     int queued = 0;
@@ -195,6 +193,15 @@ int serial_drain(int fd, int timeout_ms)
         const auto left = deadline - Clock::now();
         std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::microseconds(queued * char_us), left));
     }
+    return 0;
+}
+
+int serial_drain(int fd, int timeout_ms)
+{
+    // The bounded wait first: tcdrain then only waits for the few characters
+    // in the port itself.
+    if (int rc = serial_wait_sent(fd, timeout_ms))
+        return rc;
     while (tcdrain(fd) != 0) {
         if (errno != EINTR)
             return errno;

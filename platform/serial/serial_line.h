@@ -43,9 +43,11 @@ enum SerialWait : unsigned {
 // looping on it does not spin.
 unsigned serial_wait(int fd, int timeout_ms, int wake_fd = -1);
 
-// Waits until everything written has left the port, at most timeout_ms for
-// what is still queued (ETIMEDOUT): a peer that stops taking characters
-// cannot hold the caller for ever.
+// Waits until the system's queue for the port is empty, at most timeout_ms
+// (ETIMEDOUT): a peer that stops taking characters cannot hold the caller
+// for ever. The port itself may still hold the last few characters.
+int serial_wait_sent(int fd, int timeout_ms);
+// The same, then until the port's own buffer is empty too (as a break must).
 int serial_drain(int fd, int timeout_ms);
 
 // Discards what has arrived and not been read.

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 struct Recorder {
     std::mutex m;
-    std::vector<std::string> events;  // "w XX", "drain", "flush", "break on", "break off"
+    std::vector<std::string> events;  // "w XX", "drain", "sent", "flush", "break on", "break off"
     std::vector<std::string> modem;   // "DTR 1 RTS 0", ..., "close"
     void add(std::string e)
     {
@@ -65,6 +65,7 @@ public:
         rec_.add(e);
         serial_write(fd_, &c, 1, 1000);
     }
+    void send_queued() override {}
     unsigned wait(int ms, int wake) override
     {
         const unsigned s = serial_wait(fd_, ms, wake);
@@ -74,6 +75,11 @@ public:
     {
         rec_.add("drain");
         serial_drain(fd_, 1000);
+    }
+    void wait_sent() override
+    {
+        rec_.add("sent");
+        serial_wait_sent(fd_, 1000);
     }
     void set_break(bool on) override { rec_.add(on ? "break on" : "break off"); }
     void flush_input() override
@@ -288,7 +294,7 @@ TEST_F(DriverTest, MultiplexerBreakThenChannel)
     EXPECT_EQ(play("toolbox/tests/transcripts/mux.txt", 1), "");
     EXPECT_EQ(wait(b.status), 0);
     // The echo is waited for once the channel byte has left.
-    EXPECT_EQ(rec.copy(), (std::vector<std::string>{"drain", "break on", "break off", "w 85", "drain"}));
+    EXPECT_EQ(rec.copy(), (std::vector<std::string>{"drain", "break on", "break off", "w 85", "sent"}));
     EXPECT_EQ(deinit(), 0);
 }
 

@@ -43,10 +43,12 @@ public:
     // a request ends.
     std::size_t read(std::uint8_t* buf, std::size_t n) override;
     void write(std::uint8_t c) override;
+    void send_queued() override {}
     // Time moves only here: to the next arrival or the time-out. When
     // nothing can ever come, the thread blocks for real until the next entry.
     unsigned wait(int timeout_ms, int wake_fd) override;
     void drain() override;
+    void wait_sent() override { drain(); }
     void set_break(bool) override {}
     void flush_input() override;
     void set_modem_lines(bool, bool) override {}
