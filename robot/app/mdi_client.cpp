@@ -31,6 +31,12 @@ std::string Format(const char* format, const std::string& text, int number = 0)
     return buffer;
 }
 
+// The line naming the capacity a refused robot or scenery file went beyond.
+std::string LimitLine()
+{
+    return Robot.ExceededLimit.empty() ? "" : "\n" + Robot.ExceededLimit;
+}
+
 const char* Title(ChildKind kind)
 {
     switch (kind) {
@@ -148,7 +154,8 @@ bool MyMDIClient::LoadRobotFile(const std::string& path)
         Box(BoxKind::Plain,
             result == -1 ? Format("Error : Cannot open robot description file '%s'.", path)
                          : Format("While loading robot description file '%s',\nan error was found in line number %i",
-                                  path, result),
+                                  path, result) +
+                               LimitLine(),
             ProgramTitle);
         RedrawChildren();
         return false;
@@ -214,7 +221,8 @@ void MyMDIClient::LoadSceneryFile(const std::string& path)
     else if (result > 0)
         Box(BoxKind::Plain,
             Format("While loading scenery description file '%s',\nan error was found in line number %i.", path,
-                   result),
+                   result) +
+                LimitLine(),
             ProgramTitle);
     Robot.ScnDefined = result == 0 ? 1 : 0;
     RedrawViews();
@@ -349,7 +357,6 @@ void MyMDIClient::CmExecute()
                 Robot.PrintPos(info_->Image(), info_->Image().width(), info_->Image().height());
                 info_->ShowImage();
             };
-            RunInitialPosition();
             RunMove();
         });
     } else {
@@ -483,9 +490,16 @@ ViewWindow* MyMDIClient::ChosenView() const
     return active ? active : View(ChildKind::Side1View);
 }
 
+void MyMDIClient::RestoreMaximised()
+{
+    for (ChildWindow* child : children_)
+        if (child->Frame()->isMaximized()) child->Frame()->showNormal();
+}
+
 void MyMDIClient::CmMultipleViews()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (FourViews && !ZoomInMove) {
         RedrawChildren();
         return;
@@ -503,6 +517,7 @@ void MyMDIClient::CmMultipleViews()
 void MyMDIClient::CmZoomRobotView()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (!FourViews && !ZoomInMove) {
         RedrawChildren();
         return;
@@ -521,6 +536,7 @@ void MyMDIClient::CmZoomRobotView()
 void MyMDIClient::CmZoomMoveView()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (ZoomInMove) {
         RedrawChildren();
         return;

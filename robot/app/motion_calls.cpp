@@ -20,7 +20,7 @@ void RunInitialPosition()
 
 void RunMove()
 {
-    Move.Execute();
+    ExecuteMove();
 }
 
 void RunSimulation(const SimulationView* active, const SimulationView& simulationWin, Canvas* moveWindow)

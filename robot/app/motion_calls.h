@@ -14,6 +14,7 @@ std::string OpenCard(CardKind kind);
 // Puts the arm of the loaded robot behind the simulated card, if in use.
 void PlaceSimulatedArm();
 void RunInitialPosition();
+// The initial position (homing first when the position is unknown), then the move.
 void RunMove();
 void RunSimulation(const SimulationView* active, const SimulationView& simulationWin, Canvas* moveWindow);
 void Jog(int motor, bool up);

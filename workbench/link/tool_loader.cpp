@@ -112,6 +112,11 @@ std::uint16_t load_tool(std::uint8_t type)
     return load_tool_from(exe.parent_path().string(), type);
 }
 
+std::string tool_path(const std::string& dir)
+{
+    return dir + "/" + tool_file_name;
+}
+
 std::uint16_t load_tool_from(const std::string& dir, std::uint8_t type)
 {
     par_block_ptr = &par_block;
@@ -129,7 +134,7 @@ std::uint16_t load_tool_from(const std::string& dir, std::uint8_t type)
     }
 
     // Only an absolute path: never the current directory or a search path.
-    const std::string path = dir + "/" + tool_file_name;
+    const std::string path = tool_path(dir);
     if (path[0] != '/')
         return st_file_not_found;
     struct stat st;

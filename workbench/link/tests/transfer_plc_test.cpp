@@ -16,6 +16,8 @@
 
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -394,6 +396,30 @@ TEST_F(TransferPlc, LineHeldByAnotherProgramIsSaidToBeInUse)
     system_senden();
     EXPECT_TRUE(msgs_.texts.empty()) << msgs_.texts.front();
     EXPECT_EQ(status(), 0xFFFF);
+}
+
+TEST_F(TransferPlc, AMissingDriverNamesThePathSearched)
+{
+    plc();
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("no-driver-" + std::to_string(getpid()));
+    const std::filesystem::path deep = base / std::string(40, 'd') / std::string(40, 'e');
+    std::filesystem::create_directories(deep);
+    const struct {
+        std::filesystem::path dir;
+        std::string line;  // the second line of the message
+    } cases[] = {
+        {base, (base / "REVE.ZIV").string()},
+        {deep, "..." + (deep / "REVE.ZIV").string().substr((deep / "REVE.ZIV").string().size() - 73)},
+    };
+    for (const auto& c : cases) {
+        msgs_.texts.clear();
+        link_tool_dir = c.dir.string();
+        EXPECT_EQ(open_veltric(), -1);
+        EXPECT_EQ(msgs_.texts, std::vector<std::string>{"File not found\n" + c.line}) << c.dir;
+        EXPECT_EQ(OpenFlg, 0);
+        EXPECT_LE(c.line.size(), 76u);
+    }
+    std::filesystem::remove_all(base);
 }
 
 TEST_F(TransferPlc, ShortExtendedBlockGetsTheIntegerLayout)
