@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <unistd.h>
 
@@ -331,6 +332,39 @@ TEST_F(TransferPlc, CompareNamesTheFirstDifference)
     prj.useout = 0;
     EXPECT_EQ(system_verify(), -1);
     EXPECT_EQ(msgs_.texts.back(), "PLC data comparison test\nfailed!\n< No. of outputs >");
+}
+
+// Each operation reports its share done from 0 to all of it, never back.
+TEST_F(TransferPlc, SendCompareAndReceiveReportTheirProgress)
+{
+    plc();
+    three_by_one("MIXER.FPL");
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Sending", [] { system_senden_veltric(); }},
+        {"Comparing", [] { system_verify_veltric(); }},
+        {"Loading", [] { system_empfangen_veltric(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs_.progress_calls.clear();
+        c.run();
+        const auto& p = msgs_.progress_calls;
+        ASSERT_GE(p.size(), 3u);
+        EXPECT_EQ(p.front().done, 0);
+        EXPECT_EQ(p.back().done, p.back().total);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(p[i].what, c.what);
+            EXPECT_EQ(p[i].total, p.front().total);
+            if (i > 0) {
+                EXPECT_GT(p[i].done, p[i - 1].done) << i;
+            }
+        }
+    }
+    EXPECT_EQ(status(), 0xFFFF);
 }
 
 TEST_F(TransferPlc, StatusScreenShowsFreeThenTheSystem)
