@@ -222,6 +222,21 @@ public:
     std::uint16_t syspar_word(int offset) const;
 
 private:
+    // What the driver's thread knows between its passes.
+    struct WorkerState {
+        DriverClock::time_point next_tick{};
+        bool ticking = false;
+        bool unread = true;      // the line may hold what we have not read
+        unsigned sends = 0;      // characters sent since the line was read
+        bool may_gather = false; // something came or went since the last gathering
+    };
+    bool take_input(WorkerState& w);
+    void transmitter_free(WorkerState& w);
+    bool quiet_enough(DriverClock::time_point now);
+    bool tick_due(WorkerState& w, DriverClock::time_point now);
+    bool gather(WorkerState& w, std::unique_lock<std::mutex>& lock);
+    void wait_for_line(WorkerState& w, std::unique_lock<std::mutex>& lock, DriverClock::time_point now);
+
     void start_worker();
     void stop_worker();
     bool open_line(int index);

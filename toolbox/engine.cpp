@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -224,99 +225,129 @@ void Driver::idle(std::uint8_t c)
         store_status(ring_flag_ptr, 1);
 }
 
+// Within a run of sends the line is read every 16 characters: the run is
+// queued in far less time than one character takes on the wire, so a
+// character that comes where we must send is still found before it leaves.
+constexpr unsigned sends_between_reads = 16;
+
+bool Driver::take_input(WorkerState& w)
+{
+    if (!w.unread && !(tx_event && w.sends >= sends_between_reads))
+        return false;
+    w.sends = 0;
+    std::uint8_t buf[64];
+    const std::size_t n = line->read(buf, sizeof buf);
+    w.unread = n == sizeof buf;
+    if (n == 0)
+        return false;
+    if (quieting)
+        last_heard = clock_.now();  // the rest of a broken dialogue
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            dispatch_rx(buf[i]);
+    w.may_gather = true;
+    // The first send after a receive looks at the line first.
+    w.sends = sends_between_reads;
+    return true;
+}
+
+void Driver::transmitter_free(WorkerState& w)
+{
+    tx_event = false;
+    ++w.sends;
+    dispatch_tx();
+    if (tx_event || !undrained || drv_status == 0)
+        return;
+    // Now the request waits for the PLC: its time-out counts from when the
+    // last character has left the line, not from when it was queued (256
+    // bytes take 320 ms at 9600 baud).
+    line->wait_sent();
+    undrained = false;
+    w.may_gather = true;
+    if (tick_armed) {
+        arm();
+        w.next_tick = clock_.now() + tick_period;
+    }
+}
+
+bool Driver::quiet_enough(DriverClock::time_point now)
+{
+    if (!quieting || now - last_heard < quiet_period)
+        return false;
+    line->flush_input();
+    quieting = false;
+    resync = false;
+    run_step();
+    return true;
+}
+
+bool Driver::tick_due(WorkerState& w, DriverClock::time_point now)
+{
+    if (tick_armed && !w.ticking)
+        w.next_tick = now + tick_period;
+    w.ticking = tick_armed;
+    if (!w.ticking || now < w.next_tick)
+        return false;
+    w.next_tick += tick_period;
+    if (w.next_tick <= now)
+        w.next_tick = now + tick_period;
+    tick();
+    return true;
+}
+
+bool Driver::gather(WorkerState& w, std::unique_lock<std::mutex>& lock)
+{
+    const auto time = w.may_gather ? gather_time() : std::chrono::milliseconds(0);
+    if (time.count() == 0)
+        return false;
+    // The rest of a data telegram is on its way: let it gather rather than
+    // wake for each character. Once per arrival, so that silence is waited
+    // for on the line.
+    w.may_gather = false;
+    lock.unlock();
+    clock_.sleep(time);
+    lock.lock();
+    w.unread = true;
+    return true;
+}
+
+void Driver::wait_for_line(WorkerState& w, std::unique_lock<std::mutex>& lock, DriverClock::time_point now)
+{
+    std::optional<DriverClock::time_point> until;
+    if (w.ticking)
+        until = w.next_tick;
+    if (quieting)
+        until = std::min(until.value_or(last_heard + quiet_period), last_heard + quiet_period);
+    const int timeout =
+        until ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*until - now).count()) + 1 : -1;
+    lock.unlock();
+    const unsigned seen = line->wait(timeout, wake_fd_);
+    lock.lock();
+    w.unread = seen & DriverLine::line_ready;
+    if (seen & DriverLine::wake_ready) {
+        std::uint64_t count;
+        [[maybe_unused]] const ssize_t r = ::read(wake_fd_, &count, sizeof count);
+    }
+}
+
 void Driver::worker()
 {
     std::unique_lock lock(engine_);
-    auto next_tick = clock_.now() + tick_period;
-    bool ticking = false;
-    std::uint8_t buf[64];
-    // Whether the line may hold what we have not read. It is read after every
-    // wake, before the first send after a receive, and within a run of sends
-    // every 16 characters: the run is queued in far less time than one
-    // character takes on the wire, so a character that comes where we must
-    // send is still found before the run leaves.
-    bool unread = true;
-    constexpr unsigned sends_between_reads = 16;
-    unsigned sends = 0;
-    bool may_gather = false;
+    WorkerState w;
+    w.next_tick = clock_.now() + tick_period;
     while (!stop_) {
-        if (unread || (tx_event && sends >= sends_between_reads)) {
-            sends = 0;
-            const std::size_t n = line->read(buf, sizeof buf);
-            unread = n == sizeof buf;
-            if (n) {
-                if (quieting)
-                    last_heard = clock_.now();  // the rest of a broken dialogue
-                else
-                    for (std::size_t i = 0; i < n; ++i)
-                        dispatch_rx(buf[i]);
-                may_gather = true;
-                sends = sends_between_reads;
-                continue;
-            }
-        }
+        if (take_input(w))
+            continue;
         if (tx_event) {
             // The character has gone to the line: the transmitter is free.
-            tx_event = false;
-            ++sends;
-            dispatch_tx();
-            if (!tx_event && undrained && drv_status != 0) {
-                // Now the request waits for the PLC: its time-out counts from
-                // when the last character has left the line, not from when
-                // it was queued (256 bytes take 320 ms at 9600 baud).
-                line->wait_sent();
-                undrained = false;
-                may_gather = true;
-                if (tick_armed) {
-                    arm();
-                    next_tick = clock_.now() + tick_period;
-                }
-            }
+            transmitter_free(w);
             continue;
         }
         const auto now = clock_.now();
-        if (quieting && now - last_heard >= quiet_period) {
-            line->flush_input();
-            quieting = false;
-            resync = false;
-            run_step();
+        if (quiet_enough(now) || tick_due(w, now))
             continue;
-        }
-        if (tick_armed && !ticking)
-            next_tick = now + tick_period;
-        ticking = tick_armed;
-        if (ticking && now >= next_tick) {
-            next_tick += tick_period;
-            if (next_tick <= now)
-                next_tick = now + tick_period;
-            tick();
-            continue;
-        }
         line->send_queued();
-        if (const auto gather = may_gather ? gather_time() : std::chrono::milliseconds(0); gather.count() > 0) {
-            // The rest of a data telegram is on its way: let it gather
-            // rather than wake for each character. Once per arrival, so
-            // that silence is waited for on the line.
-            may_gather = false;
-            lock.unlock();
-            clock_.sleep(gather);
-            lock.lock();
-            unread = true;
-            continue;
-        }
-        auto until = ticking ? next_tick : now;
-        if (quieting)
-            until = ticking ? std::min(until, last_heard + quiet_period) : last_heard + quiet_period;
-        const int timeout = ticking || quieting
-            ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count()) + 1
-            : -1;
-        lock.unlock();
-        const unsigned seen = line->wait(timeout, wake_fd_);
-        lock.lock();
-        unread = seen & DriverLine::line_ready;
-        if (seen & DriverLine::wake_ready) {
-            std::uint64_t count;
-            [[maybe_unused]] const ssize_t r = ::read(wake_fd_, &count, sizeof count);
-        }
+        if (!gather(w, lock))
+            wait_for_line(w, lock, now);
     }
 }
