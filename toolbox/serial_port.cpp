@@ -72,11 +72,7 @@ std::unique_ptr<DriverLine> open_serial_line(int index)
     if (index < 0 || index > 3)
         return nullptr;
     int fd = -1;
-    if (serial_open(com_device_path(index), link_line_config(), fd) != 0)
+    if (serial_open(com_device_path(index), link_line_config(), fd, true) != 0)
         return nullptr;
-    if (serial_claim(fd) != 0) {
-        serial_close(fd);
-        return nullptr;
-    }
     return std::make_unique<SerialPort>(fd);
 }

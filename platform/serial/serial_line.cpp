@@ -66,7 +66,7 @@ LineConfig link_line_config()
     return LineConfig{9600, 8, 'E', 2};
 }
 
-int serial_open(const std::string& path, const LineConfig& config, int& fd)
+int serial_open(const std::string& path, const LineConfig& config, int& fd, bool exclusive)
 {
     fd = -1;
     struct termios t;
@@ -75,16 +75,20 @@ int serial_open(const std::string& path, const LineConfig& config, int& fd)
     const int f = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (f < 0)
         return errno;
-    int rc = apply_termios(f, t);
+    // Claimed before anything is set: a program that finds the line in use
+    // leaves its user's settings, queues and modem lines alone.
+    int rc = exclusive ? serial_claim(f) : 0;
+    const bool claimed = exclusive && rc == 0;
+    if (rc == 0)
+        rc = apply_termios(f, t);
     if (rc == 0 && tcflush(f, TCIOFLUSH) != 0)
         rc = errno;
-    if (rc) {
-        ::close(f);
-        return rc;
-    }
     int dtr = TIOCM_DTR;
-    if (ioctl(f, TIOCMBIS, &dtr) != 0 && errno != ENOTTY && errno != EINVAL) {
-        const int rc = errno;
+    if (rc == 0 && ioctl(f, TIOCMBIS, &dtr) != 0 && errno != ENOTTY && errno != EINVAL)
+        rc = errno;
+    if (rc) {
+        if (claimed)
+            serial_unclaim(f);
         ::close(f);
         return rc;
     }

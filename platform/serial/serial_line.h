@@ -18,9 +18,10 @@ LineConfig link_line_config();
 
 // Opens path non-blocking and without becoming its controlling terminal,
 // applies config, discards anything queued and raises DTR (a device without
-// modem lines, such as a pseudo-terminal, is not a failure). On failure no
-// descriptor stays open.
-int serial_open(const std::string& path, const LineConfig& config, int& fd);
+// modem lines, such as a pseudo-terminal, is not a failure). exclusive: the
+// line is claimed first (serial_claim), and EBUSY, with nothing touched,
+// when another program holds it. On failure no descriptor stays open.
+int serial_open(const std::string& path, const LineConfig& config, int& fd, bool exclusive = false);
 void serial_close(int& fd);
 
 // Reads what is there, at most n bytes, without waiting; got may be 0. A line
