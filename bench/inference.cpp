@@ -59,34 +59,40 @@ std::vector<float> make_samples(const fuzzy_project& p)
     return s;
 }
 
+// A name as the rules of the FLL export write it.
+std::string fll_name(const char* name)
+{
+    return exported_name(controller_format::fll, name);
+}
+
 // The controller as a fuzzylite engine: trapezoid inputs clamped to their
 // ranges, constant outputs, minimum as AND, weighted average.
 std::unique_ptr<fl::Engine> make_engine(const fuzzy_project& project)
 {
     auto engine = std::make_unique<fl::Engine>("boiler");
     for (int k = 0; k < project.useinp; ++k) {
-        auto* in = new fl::InputVariable(project.eing_name[k], project.gri[k][0], project.gri[k][1]);
+        auto* in = new fl::InputVariable(fll_name(project.eing_name[k]), project.gri[k][0], project.gri[k][1]);
         in->setLockValueInRange(true);
         for (int m = 0; m < project.usembi[k]; ++m) {
             const mbf& c = project.eing_memb[k][m];
-            in->addTerm(new fl::Trapezoid(project.eing_mbf[k][m], c[0], c[1], c[2], c[3]));
+            in->addTerm(new fl::Trapezoid(fll_name(project.eing_mbf[k][m]), c[0], c[1], c[2], c[3]));
         }
         engine->addInputVariable(in);
     }
     for (int o = 0; o < project.useout; ++o) {
-        auto* out = new fl::OutputVariable(project.ausg_name[o], project.gro[o][0], project.gro[o][1]);
+        auto* out = new fl::OutputVariable(fll_name(project.ausg_name[o]), project.gro[o][0], project.gro[o][1]);
         out->setAggregation(fl::null);
         out->setDefuzzifier(new fl::WeightedAverage(fl::WeightedAverage::TakagiSugeno));
         out->setDefaultValue(0.0);
         out->setLockPreviousValue(true);
         for (int m = 0; m < project.usembo[o]; ++m)
-            out->addTerm(new fl::Constant(project.ausg_mbf[o][m], project.ausg_memb[o][m]));
+            out->addTerm(new fl::Constant(fll_name(project.ausg_mbf[o][m]), project.ausg_memb[o][m]));
         engine->addOutputVariable(out);
     }
     auto* rules = new fl::RuleBlock("rules");
     rules->setConjunction(new fl::Minimum);
     rules->setActivation(new fl::General);
-    for (const export_rule& r : export_rules(project))
+    for (const export_rule& r : export_rules(project, controller_format::fll))
         rules->addRule(fl::Rule::parse(rule_text(r), engine.get()));
     engine->addRuleBlock(rules);
     return engine;
