@@ -10,17 +10,15 @@
 #include <fl/Headers.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "export_text.h"
-#include "fpl_reader.h"
 #include "inference.h"
 #include "inference_batch_forms.h"
 #include "median_reporter.h"
+#include "sample_project.h"
 
 namespace {
 
@@ -34,13 +32,6 @@ struct Case {
     fuzzy_project project;
     std::vector<float> samples;  // SAMPLES rows of useinp values
 };
-
-std::string sample_path()
-{
-    if (const char* root = std::getenv("KORV_SOURCE"))
-        return std::string(root) + "/assets/projects/FULL.FPL";
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets/projects/FULL.FPL").string();
-}
 
 // Inputs spread evenly over each range, in a scrambled order so that
 // neighbouring evaluations fire different rules.
@@ -182,16 +173,12 @@ void BM_fuzzylite(benchmark::State& state, Case* c)
 
 int main(int argc, char** argv)
 {
-    const std::string path = sample_path();
+    const std::string path = sample_project_path("FULL.FPL");
     fuzzy_project full{};
-    int lines[FPL_MAX_WARNINGS + 1], codes[FPL_MAX_WARNINGS + 1];
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f || upread_fpl(f, lines, codes, full) < 0 || full.useinp < 2 || full.useout < 1) {
+    if (read_sample_project(path, full) != 0 || full.useinp < 2) {
         std::fprintf(stderr, "bench_inference: cannot read %s\n", path.c_str());
         return 1;
     }
-    std::fclose(f);
-    complete_ranges(full);
 
     static Case cases[2];
     cases[0] = {"FULL", full, make_samples(full)};
