@@ -46,6 +46,9 @@ struct Options {
 // Exit status of a headless run whose script is used up while the program
 // waits for input.
 inline constexpr int kScriptEndStatus = 3;
+// True once a headless run is ending because its script is used up (the
+// end has said so on stderr; the program's exit handlers may keep quiet).
+bool script_used_up();
 
 // Opens the backend over the surface (which must outlive it). Headless runs
 // switch the clock to virtual time. Returns 0, or -1 with a reason in error
@@ -72,7 +75,8 @@ int read_key();
 void wait_input(int ms);
 // Shows the surface if it changed (and handles window events).
 void refresh();
-// SDL: the window's close button was pressed since the last call.
+// The window's close button was pressed since the last call (headless: the
+// script's close). Takes in pending events first.
 bool quit_requested();
 
 // --- mouse services ---

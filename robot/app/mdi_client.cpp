@@ -33,6 +33,12 @@ std::string Format(const char* format, const std::string& text, int number = 0)
     return buffer;
 }
 
+// The line naming the capacity a refused robot or scenery file went beyond.
+std::string LimitLine()
+{
+    return Robot.ExceededLimit.empty() ? "" : "\n" + Robot.ExceededLimit;
+}
+
 const char* Title(ChildKind kind)
 {
     switch (kind) {
@@ -161,7 +167,8 @@ bool MyMDIClient::LoadRobotFile(const std::string& path)
         Box(BoxKind::Plain,
             result == -1 ? Format("Error : Cannot open robot description file '%s'.", path)
                          : Format("While loading robot description file '%s',\nan error was found in line number %i",
-                                  path, result),
+                                  path, result) +
+                               LimitLine(),
             ProgramTitle);
         RedrawChildren();
         return false;
@@ -227,7 +234,8 @@ void MyMDIClient::LoadSceneryFile(const std::string& path)
     else if (result > 0)
         Box(BoxKind::Plain,
             Format("While loading scenery description file '%s',\nan error was found in line number %i.", path,
-                   result),
+                   result) +
+                LimitLine(),
             ProgramTitle);
     Robot.ScnDefined = result == 0 ? 1 : 0;
     RedrawViews();
@@ -532,9 +540,16 @@ ViewWindow* MyMDIClient::ChosenView() const
     return active ? active : View(ChildKind::Side1View);
 }
 
+void MyMDIClient::RestoreMaximised()
+{
+    for (ChildWindow* child : children_)
+        if (child->Frame()->isMaximized()) child->Frame()->showNormal();
+}
+
 void MyMDIClient::CmMultipleViews()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (FourViews && !ZoomInMove) {
         RedrawChildren();
         return;
@@ -552,6 +567,7 @@ void MyMDIClient::CmMultipleViews()
 void MyMDIClient::CmZoomRobotView()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (!FourViews && !ZoomInMove) {
         RedrawChildren();
         return;
@@ -570,6 +586,7 @@ void MyMDIClient::CmZoomRobotView()
 void MyMDIClient::CmZoomMoveView()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (ZoomInMove) {
         RedrawChildren();
         return;

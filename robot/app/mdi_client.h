@@ -95,6 +95,9 @@ private:
     void CmWorkingMode();
     void CmTimeScaling();
     void CmCopyPosition();
+    // A child maximised from its title bar takes its place again, so that
+    // the arrangements below hold.
+    void RestoreMaximised();
     void CmMultipleViews();
     void CmZoomRobotView();
     void CmZoomMoveView();

@@ -25,7 +25,6 @@ std::uint16_t ss_interrupt = 0;
 par_block_t par_block = {};
 par_block_t* par_block_ptr = &par_block;
 std::uint16_t* par_block_status_ptr = &par_block.status;
-std::uint16_t wandel_error = 0;
 
 std::uint8_t EINLEITUNG = 0, ABSCHLUSS = 1, R_W_DATEN = 2, INIT_SS = 3, DEINIT_SS = 4, READ_SYSPAR = 5,
     READ_BSTINFO = 6, READ_ADR = 7, WRITE_ADR = 8, BSTREAD = 9, BSTWRITE = 10, BSTOVWRITE = 11,

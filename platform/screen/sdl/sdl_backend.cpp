@@ -165,12 +165,27 @@ int scale_factor(int width, int height) {
 
 }  // namespace
 
+bool shows_a_window(const char* driver, const char* asked_for) {
+    if (asked_for && *asked_for) return true;
+    static const char* const invisible[] = {"offscreen", "dummy", "evdev"};
+    for (const char* name : invisible)
+        if (driver && SDL_strcasecmp(driver, name) == 0) return false;
+    return driver != nullptr;
+}
+
 std::unique_ptr<Backend> open_sdl(gfx::Raster& surface, const Options& options, std::string& error) {
     // Interrupt and termination signals end the program as usual; SDL would
     // turn them into a quit event that the workbench does not act on.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back on drivers that show nothing: a
+    // program nobody can see or end. They serve only when asked for.
+    if (!shows_a_window(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        error = "cannot open the display: no display found (SDL_VIDEODRIVER=offscreen runs without one)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     const int w = surface.width(), h = surface.height();

@@ -199,7 +199,7 @@ TEST_F(WindowPaint, InformationRowsWithoutARobot)
     EXPECT_EQ(Texts(PaintInformation),
               (std::vector<std::string>{"Motor", "+100%", "  0", "-100%", "Robot : None !", "Scenery : None !",
                                         "Move : None !", "Working Mode : None !", "Command Mode : None !",
-                                        "Manual speed : None !"}));
+                                        "Manual speed : None !", "Joints : { ? }.", "End effector : ( ? )."}));
 }
 
 TEST_F(WindowPaint, InformationRowsSixMotorColumnsAndThePlaybackRow)

@@ -220,11 +220,10 @@ TEST_F(Station, FrameTitleMenusToolBarAndHints)
 {
     EXPECT_EQ(frame_->windowTitle(), "Velmora");
     QStringList menus;
-    for (QAction* action : frame_->menuBar()->actions()) menus << action->text();
+    for (QAction* action : frame_->Menus()->actions()) menus << action->text();
     EXPECT_EQ(menus, (QStringList{"File", "Move", "View", "Options", "Windows"}));
-    auto* right = qobject_cast<QMenuBar*>(frame_->menuBar()->cornerWidget(Qt::TopRightCorner));
-    ASSERT_NE(right, nullptr);
-    EXPECT_EQ(right->actions().value(0)->text(), "&Help");
+    EXPECT_EQ(frame_->HelpMenu()->actions().value(0)->text(), "&Help");
+    EXPECT_GT(frame_->HelpMenu()->x(), frame_->width() / 2) << "Help stands at the right";
 
     EXPECT_EQ(frame_->Action(Cm::Exit)->text(), "E&xit\tAlt+x");
     EXPECT_EQ(frame_->Action(Cm::Execute)->statusTip(), "Execute the loaded move in either vitrual or real mode.");
@@ -345,6 +344,12 @@ TEST_F(Station, LoadErrorsAndTheQuirksOfLoadingARobot)
     EXPECT_EQ(LastBox().text.rfind("While loading robot description file 'bad.rbt',\nan error was found in line number ", 0),
               0u)
         << LastBox().text;
+    // A file beyond a capacity: the message's second line names it.
+    std::ofstream("big.rbt") << "Robot\n\nName : \"x\"\nJoints : 9\n";
+    dialogs_.files = {"big.rbt"};
+    Client()->Command(Cm::LoadRobot);
+    EXPECT_EQ(LastBox().text, "While loading robot description file 'big.rbt',\nan error was found in line number 4\n"
+                              "A robot has at most 8 joints.");
 
     LoadRobot();
     dialogs_.files = {Asset("sceneries/workcell.scn")};
@@ -509,6 +514,28 @@ TEST_F(Station, ArrangementsPlaceTheWindows)
     EXPECT_EQ(FourViews, 1);
     for (ChildWindow* child : Client()->Children()) EXPECT_FALSE(child->Frame()->isMinimized());
     EXPECT_EQ(geometry(ChildKind::Side2View), QRect(third, H / 2, third, H / 2));
+}
+
+TEST_F(Station, AChildMaximisedFromItsTitleBarGivesWayToTheArrangements)
+{
+    StartUp(true);
+    LoadRobot();
+    const int W = Client()->viewport()->width(), H = Client()->viewport()->height();
+    const int third = int(std::lround(W / 3.0));
+    ViewWindow* front = Client()->View(ChildKind::FrontView);
+    for (int command : {Cm::MultipleViews, Cm::ZoomRobotView, Cm::ZoomMoveView, Cm::MultipleViews}) {
+        SCOPED_TRACE(command);
+        front->Frame()->showMaximized();
+        QApplication::processEvents();
+        // The child keeps its title bar; the menu bar keeps Help.
+        EXPECT_TRUE(frame_->HelpMenu()->isVisible());
+        EXPECT_EQ(frame_->Menus()->cornerWidget(Qt::TopRightCorner), nullptr);
+        Client()->Command(command);
+        QApplication::processEvents();
+        for (ChildWindow* child : Client()->Children()) EXPECT_FALSE(child->Frame()->isMaximized());
+    }
+    Client()->LayOut(*front);
+    EXPECT_EQ(front->Frame()->geometry(), QRect(0, 0, third, H / 2));
 }
 
 TEST_F(Station, ChildWindowsRefuseToClose)

@@ -174,7 +174,7 @@ TEST_F(TransferPlc, LongNameAsksOnEveryLaterSend)
     msgs_.answers = {'N'};
     system_senden_veltric();
     ASSERT_EQ(msgs_.texts, std::vector<std::string>{diff_system});
-    EXPECT_EQ(status(), 0);  // written before the question
+    EXPECT_EQ(status(), 0xFFFF) << "declined: the PLC keeps running its system";
     EXPECT_EQ(prj.ModUFlg, mod_input(0));
 
     msgs_.answers = {'Y'};
@@ -199,10 +199,12 @@ TEST_F(TransferPlc, NothingMarkedRewritesOnlyStatusAndHeader)
 TEST_F(TransferPlc, InvalidBlockIsNotOverwritten)
 {
     plc();
+    set_word(offs[0][offs_status], 0xFFFF);
     set_word(offs[0][offs_header] + 3, 0x4142);  // a name without its checksum
     three_by_one("MIXER.FPL");
     system_senden_veltric();
     EXPECT_EQ(msgs_.texts, std::vector<std::string>{unguel_system});
+    EXPECT_EQ(status(), 0xFFFF);
     EXPECT_TRUE(untouched(input_word(0), 10));
 }
 
@@ -234,11 +236,12 @@ TEST_F(TransferPlc, IntegerLayoutStoresOuterCornersAndSlopes)
 TEST_F(TransferPlc, IntegerRangeRefusedOrWarned)
 {
     plc(1300);
+    set_word(offs[1][offs_status], 0xFFFF);
     three_by_one("MIXER.FPL");
     prj.gri[1][0] = -40000;
     system_senden_veltric();
     EXPECT_EQ(msgs_.texts, std::vector<std::string>{"Data values, exceed the\npermitted integer range !"});
-    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(status(), 0xFFFF);
     EXPECT_EQ(word(offs[1][offs_header] + 7), 0x5AA5);  // still the empty marker
     EXPECT_TRUE(untouched(input_word(0), 10));
 
