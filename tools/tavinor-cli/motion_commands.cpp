@@ -97,7 +97,7 @@ int ExecuteCommand(int argc, char** argv)
 {
     if (argc < 2) return ShowUsage();
     const char* cardOption = nullptr;
-    const char* config = "iocard.cfg";
+    std::string config;  // --iocard; else found as the station finds it
     std::vector<std::int32_t> start;
     for (int i = 2; i < argc; ++i) {
         if (const char* v = OptionValue(argv[i], "--card")) {
@@ -119,7 +119,8 @@ int ExecuteCommand(int argc, char** argv)
         std::fprintf(stderr, "the robot has %d motors\n", int(nMotors));
         return Usage;
     }
-    const std::string message = StartIOCard(config, kind);
+    const IOCardFile file = FindIOCardFile(StationIOCardSearch(config), kind);
+    const std::string message = StartIOCard(file.path.c_str(), kind, file.name);
     if (!message.empty()) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return Failure;
