@@ -1,8 +1,8 @@
 // Driving the real motors: the pulse loop and the execution of a move.
 #include "alerts.h"
 #include "card_io.h"
-#include "event_pump.h"
 #include "common.h"
+#include "event_pump.h"
 #include "hardware.h"
 #include "motion.h"
 #include "motion_clock.h"
