@@ -78,6 +78,7 @@ MyMDIClient::MyMDIClient(StationDialogs& dialogs, QWidget* parent) : QMdiArea(pa
         if (!busy_) RefreshCard();
     });
     Display.redraw = [this] { ShowAllNow(); };
+    Display.switch_changed = [this](int, int, int) { lamps_changed_ = true; };
     Display.leg_started = [this](MotionLeg leg) {
         switch (leg) {
         case MotionLeg::Homing: stopped_ = "Homing was stopped.\nThe real robot's position is still unknown."; break;
@@ -428,8 +429,14 @@ void MyMDIClient::ShowMotion()
     // rows about ten times a second.
     const std::size_t part = motion_part_++ % (views_.size() + 1);
     if (part == views_.size()) {
-        Robot.PrintPos(info_->Image(), info_->Image().width(), info_->Image().height());
-        info_->ShowImage();
+        ImageCanvas& image = info_->Image();
+        Robot.PrintPos(image, image.width(), image.height());
+        // The position rows, and the switch panel when a lamp changed: the
+        // less goes to the screen, the sooner the next window can go.
+        const InfoRows rows(image.width(), image.height());
+        const Rect first = rows.Row(5), last = rows.Row(lamps_changed_ ? 11 : 7);
+        lamps_changed_ = false;
+        info_->ShowPart(Rect{first.left, first.top, last.right + 1, last.bottom + 1});
         return;
     }
     ViewWindow* view = views_[part];

@@ -139,6 +139,7 @@ private:
     // The arm moving in each view during a real-mode operation.
     std::array<std::unique_ptr<ArmAnimation>, 4> arms_;
     std::size_t motion_part_ = 0;
+    bool lamps_changed_ = false;
     MovementWindow* move_ = nullptr;
     InfoWindow* info_ = nullptr;
     bool busy_ = false;
