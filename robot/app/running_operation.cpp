@@ -46,8 +46,9 @@ bool Within(const QWidget* widget, const QWidget* ancestor)
 RunningOperation::RunningOperation(QWidget* frame, QAction* stop)
     : frame_(frame), stop_(stop)
 {
+    // The menus stay open to reach Stop; their items wait.
     for (QAction* action : frame_->findChildren<QAction*>())
-        if (action != stop_ && action->isEnabled()) {
+        if (action != stop_ && !action->menu() && action->isEnabled()) {
             action->setEnabled(false);
             disabled_.push_back(action);
         }

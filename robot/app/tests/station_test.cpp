@@ -946,10 +946,12 @@ TEST_F(Station, StopEndsEachLongOperationAndSaysSo)
         Mode = c.mode;
         Robot.PositionVerified = 0;
         if (c.known >= 0) Known(c.known == 1);
-        bool enabled = false, others = true;
+        bool enabled = false, others = true, menus = false;
         During([&] {
             enabled = stop->isEnabled();
             others = frame_->Action(Cm::Execute)->isEnabled() || frame_->Action(Cm::LoadRobot)->isEnabled();
+            menus = true;
+            for (QAction* menu : frame_->Menus()->actions()) menus = menus && menu->isEnabled();
             switch (c.how) {
             case Esc: QTest::keyClick(Client()->View(ChildKind::Side1View), Qt::Key_Escape); break;
             case Item: stop->trigger(); break;
@@ -960,6 +962,7 @@ TEST_F(Station, StopEndsEachLongOperationAndSaysSo)
         Client()->Command(c.command);
         EXPECT_TRUE(enabled) << "Stop while it runs";
         EXPECT_FALSE(others) << "the other commands wait";
+        EXPECT_TRUE(menus) << "the menus open, to reach Stop";
         ASSERT_EQ(dialogs_.shown.size(), 1u);
         EXPECT_EQ(LastBox().text, c.text);
         EXPECT_EQ(LastBox().caption, "Velmora");
