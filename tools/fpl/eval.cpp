@@ -78,11 +78,15 @@ int eval_samples(std::FILE* in, std::FILE* out, std::FILE* err, bool rules, fuzz
     for (;;) {
         line.clear();
         int c;
-        while ((c = std::fgetc(in)) != EOF && c != '\n')
+        while ((c = std::fgetc(in)) != EOF && c != '\n' && line.size() <= kMaxSampleLine)
             line += static_cast<char>(c);
         if (c == EOF && line.empty())
             return 0;
         ++number;
+        if (line.size() > kMaxSampleLine) {
+            std::fprintf(err, "fpl: line %d: longer than %zu characters\n", number, kMaxSampleLine);
+            return 1;
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!parse_sample(line, p.useinp, inputs.data(), error)) {
@@ -97,6 +101,8 @@ int eval_samples(std::FILE* in, std::FILE* out, std::FILE* err, bool rules, fuzz
             for (int j = 0; j < p.userule; ++j, sep = " ")
                 std::fprintf(out, "%s%.9g", sep, p.regelakt[j]);
         std::fputc('\n', out);
+        if (std::ferror(out))
+            return 1;
         if (c == EOF)
             return 0;
     }
