@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,13 @@ namespace {
 // Option codes above every character, so that a long name never meets a
 // short one by chance.
 constexpr int kFirstCode = 256;
+
+// "-5", "-0.5", "-.5": an operand, not a cluster of short options.
+bool negative_number(const char* s)
+{
+    return s[0] == '-' && (std::isdigit(static_cast<unsigned char>(s[1])) ||
+                           (s[1] == '.' && std::isdigit(static_cast<unsigned char>(s[2]))));
+}
 
 std::string shown(const char* element)
 {
@@ -69,14 +77,33 @@ bool parse(int argc, char** argv, const std::vector<Option>& options, CommandLin
         return nullptr;
     };
 
+    // getopt_long reads a copy in which negative numbers stand in as
+    // operands; what it hands back is mapped to the words given.
+    std::vector<std::string> stand_ins;
+    stand_ins.reserve(static_cast<std::size_t>(argc));
+    std::vector<char*> args(argv, argv + argc);
+    args.push_back(nullptr);
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (negative_number(argv[i])) {
+            stand_ins.push_back("\x01" + std::to_string(i));
+            args[static_cast<std::size_t>(i)] = stand_ins.back().data();
+        }
+    auto given = [&](const char* word) -> const char* {
+        for (int i = 1; i < argc; ++i)
+            if (args[static_cast<std::size_t>(i)] == word)
+                return argv[i];
+        return word;
+    };
+    char** const words = args.data();
+
     opterr = 0;
     optind = 0;  // a fresh scan
     for (;;) {
-        const int c = getopt_long(argc, argv, letters.c_str(), table.data(), nullptr);
+        const int c = getopt_long(argc, words, letters.c_str(), table.data(), nullptr);
         if (c == -1)
             break;
         if (c == 1) {
-            out.operands.push_back(optarg);
+            out.operands.push_back(given(optarg));
             continue;
         }
         if (c == '?') {
@@ -86,7 +113,7 @@ bool parse(int argc, char** argv, const std::vector<Option>& options, CommandLin
             else if (optopt)
                 error = std::string("unknown option -") + static_cast<char>(optopt);
             else
-                error = "unknown option " + shown(argv[optind - 1]);
+                error = "unknown option " + shown(words[optind - 1]);
             return false;
         }
         if (c == ':') {
@@ -99,7 +126,7 @@ bool parse(int argc, char** argv, const std::vector<Option>& options, CommandLin
         if (c >= kFirstCode) {
             // getopt_long takes a unique beginning of a name for the name;
             // only the whole name is one.
-            const char* element = optarg && optarg == argv[optind - 1] ? argv[optind - 2] : argv[optind - 1];
+            const char* element = optarg && optarg == words[optind - 1] ? words[optind - 2] : words[optind - 1];
             if (shown(element) != std::string("--") + o->name) {
                 error = "unknown option " + shown(element);
                 return false;
@@ -110,10 +137,10 @@ bool parse(int argc, char** argv, const std::vector<Option>& options, CommandLin
         else if (std::strcmp(o->name, "version") == 0)
             out.version = true;
         else
-            out.options.push_back({o->name, optarg ? optarg : ""});
+            out.options.push_back({o->name, optarg ? given(optarg) : ""});
     }
     for (int i = optind; i < argc; ++i)
-        out.operands.push_back(argv[i]);
+        out.operands.push_back(given(words[i]));
     return true;
 }
 

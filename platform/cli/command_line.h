@@ -1,8 +1,9 @@
 // The command line of every program: GNU-style options read by getopt_long.
 // -h and --help, and --version, are always known; an option's value is given
 // as --name=VALUE or --name VALUE; "--" ends the options; options and
-// operands may come in any order. A bad command line is an error that names
-// the option or value, and the program exits with status 2.
+// operands may come in any order, and a negative number ("-5", "-0.5") is an
+// operand. A bad command line is an error that names the option or value,
+// and the program exits with status 2.
 #pragma once
 
 #include <string>

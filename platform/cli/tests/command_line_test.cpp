@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseTest, ::testing::Values(
     Case{{"-ox.png"}, {{"out", "x.png"}}, {}, ""},
     Case{{"--out", "-", "a"}, {{"out", "-"}}, {"a"}, ""},  // a value may start with "-"
     Case{{"a", "--", "--rules", "-v"}, {}, {"a", "--rules", "-v"}, ""},
+    Case{{"fk", "-20", "-0.5", "--out", "-1", "-.5"}, {{"out", "-1"}}, {"fk", "-20", "-0.5", "-.5"}, ""},
     Case{{"--bogus"}, {}, {}, "unknown option --bogus"},
     Case{{"--bogus=1"}, {}, {}, "unknown option --bogus"},
     Case{{"-x"}, {}, {}, "unknown option -x"},
