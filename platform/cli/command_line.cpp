@@ -1,10 +1,11 @@
 #include "command_line.h"
 
+#include "numbers.h"
+
 #include <getopt.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -176,15 +177,10 @@ bool integer(const Given& option, long lo, long hi, long& out, std::string& erro
 
 bool number(const Given& option, double& out, std::string& error)
 {
-    const char* text = option.value.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end || errno == ERANGE || !std::isfinite(v)) {
+    if (!whole_number(option.value, out)) {
         error = "option --" + option.name + ": \"" + option.value + "\" is not a number";
         return false;
     }
-    out = v;
     return true;
 }
 
