@@ -56,6 +56,21 @@ pid_t spawn(std::vector<std::string> args, int& out_fd, const std::string& err_f
     return pid;
 }
 
+// The line plcsim prints first, its pseudo-terminal; closes out.
+std::string slave_path(int out)
+{
+    char buf[256] = {};
+    std::size_t n = 0;
+    for (int i = 0; i < 100 && (n == 0 || buf[n - 1] != '\n'); ++i) {
+        const ssize_t r = read(out, buf + n, sizeof buf - 1 - n);
+        if (r <= 0)
+            break;
+        n += std::size_t(r);
+    }
+    close(out);
+    return std::string(buf, n ? n - 1 : 0);
+}
+
 std::vector<std::uint8_t> read_some(int fd, std::size_t want)
 {
     std::vector<std::uint8_t> got;
@@ -79,16 +94,7 @@ TEST(PlcsimProgram, ServesThroughItsLinkAndReportsViolations)
     int out = -1;
     const pid_t pid = spawn({"--pty", link, "--log", log, "--state", "stop"}, out, err);
     ASSERT_GT(pid, 0);
-    char buf[256] = {};
-    std::size_t n = 0;
-    for (int i = 0; i < 100 && (n == 0 || buf[n - 1] != '\n'); ++i) {
-        const ssize_t r = read(out, buf + n, sizeof buf - 1 - n);
-        if (r <= 0)
-            break;
-        n += std::size_t(r);
-    }
-    close(out);
-    const std::string slave(buf, n ? n - 1 : 0);
+    const std::string slave = slave_path(out);
     ASSERT_EQ(slave.rfind("/dev/pts/", 0), 0u) << slave;
     char target[256] = {};
     ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
@@ -151,15 +157,7 @@ TEST(PlcsimProgram, ALogThatCannotBeWrittenEndsTheRunAndIsNotLeft)
     // Smaller than one line of the log.
     const pid_t pid = spawn({"--pty", link, "--log", log, "--state", "stop"}, out, err, 50);
     ASSERT_GT(pid, 0);
-    char buf[256] = {};
-    std::size_t n = 0;
-    for (int i = 0; i < 100 && (n == 0 || buf[n - 1] != '\n'); ++i) {
-        const ssize_t r = read(out, buf + n, sizeof buf - 1 - n);
-        if (r <= 0)
-            break;
-        n += std::size_t(r);
-    }
-    close(out);
+    slave_path(out);
     int fd = -1;
     ASSERT_EQ(serial_open(link, link_line_config(), fd), 0);
     // A stray character is a violation, and a line in the log.
