@@ -51,7 +51,8 @@ std::string CommandLine::value(const char* name, const std::string& fallback) co
     return v;
 }
 
-bool parse(int argc, char** argv, const std::vector<Option>& options, CommandLine& out, std::string& error)
+bool parse(int argc, const char* const* argv, const std::vector<Option>& options, CommandLine& out,
+           std::string& error)
 {
     out = CommandLine{};
     std::vector<Option> all = options;
@@ -82,7 +83,10 @@ bool parse(int argc, char** argv, const std::vector<Option>& options, CommandLin
     // operands; what it hands back is mapped to the words given.
     std::vector<std::string> stand_ins;
     stand_ins.reserve(static_cast<std::size_t>(argc));
-    std::vector<char*> args(argv, argv + argc);
+    // (getopt_long reorders nothing when operands come in order.)
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(const_cast<char*>(argv[i]));
     args.push_back(nullptr);
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         if (negative_number(argv[i])) {

@@ -37,7 +37,8 @@ struct CommandLine {
 
 // Reads argv. false with error ("unknown option --x", "option --lines needs
 // a value", ...) for a bad command line.
-bool parse(int argc, char** argv, const std::vector<Option>& options, CommandLine& out, std::string& error);
+bool parse(int argc, const char* const* argv, const std::vector<Option>& options, CommandLine& out,
+           std::string& error);
 
 // false with error when an option that is not among allowed was given (for
 // the commands of a program that each take some of its options).

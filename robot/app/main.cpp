@@ -1,29 +1,48 @@
 // tavinor [--card=sim|hardware] [ROBOT [SCENERY [MOVE]]]: the robot station.
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
 #include "frame.h"
 #include "qt_dialogs.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char usage[] = "usage: tavinor [--card=sim|hardware] [ROBOT [SCENERY [MOVE]]]\n";
+const char usage[] =
+    "usage: tavinor [--card=sim|hardware] [QT-OPTION...] [ROBOT [SCENERY [MOVE]]]\n"
+    "       tavinor -h | --help | --version\n";
 
-int Usage()
+const char help_text[] =
+    "\n"
+    "  --card KIND   sim: the simulated card; hardware: the real one (the default)\n"
+    "Qt's own options are passed on to Qt: -platform NAME, -display DISPLAY,\n"
+    "-geometry WxH+X+Y, -style NAME, -stylesheet FILE, -reverse, ... (one dash or\n"
+    "two). Values are given as --card=sim or --card sim; \"--\" ends the options.\n"
+    "Exit status: 0 normal end, 1 no display, 2 a wrong command line.\n";
+
+// Qt's own options: those that take a value, then those that do not.
+const char* const qt_values[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+                                 "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display",
+                                 "geometry", "title", "icon", "name", "style", "stylesheet"};
+const char* const qt_flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+int Usage(const QString& problem)
 {
-    std::fputs(usage, stderr);
-    return 2;
+    return cli::bad_usage("tavinor", problem.toStdString(), usage);
 }
 
 // Qt aborts the program when it finds no display to open; say so plainly instead.
-bool HasDisplay()
+bool HasDisplay(const QCommandLineParser& parser)
 {
+    if (parser.isSet("platform"))
+        return true;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         const char* value = std::getenv(name);
         if (value && *value)
@@ -36,29 +55,69 @@ bool HasDisplay()
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, stdout);
-        return 0;
+    cli::check_output_from_start();
+    // Read before the application exists, so that --help and --version need
+    // no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    // Qt's options come with one dash as well: "-platform offscreen".
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{"h", "help"}), version("version"), card("card", "", "KIND");
+    parser.addOptions({help, version, card});
+    for (const char* name : qt_values)
+        parser.addOption(QCommandLineOption(name, "", "VALUE"));
+    for (const char* name : qt_flags)
+        parser.addOption(QCommandLineOption(name));
+    if (!parser.parse(arguments)) {
+        // Said as every program of ours says it.
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return Usage("unknown option " + QString(unknown[0].size() == 1 ? "-" : "--") + unknown[0]);
+        QString text = parser.errorText();
+        text[0] = text[0].toLower();
+        return Usage(text.endsWith('.') ? text.chopped(1) : text);
     }
-    const char* cardOption = nullptr;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--card=", 7) == 0)
-            cardOption = argv[i] + 7;
-        else if (argv[i][0] == '-' || files.size() == 3)
-            return Usage();
+    if (parser.isSet(help) || parser.isSet(version)) {
+        if (parser.isSet(help))
+            std::printf("%s%s", usage, help_text);
         else
-            files.push_back(argv[i]);
+            std::printf("%s\n", cli::version_text("tavinor").c_str());
+        return cli::finish("tavinor", 0);
     }
+    std::vector<std::string> files;
+    for (const QString& file : parser.positionalArguments())
+        files.push_back(file.toStdString());
+    if (files.size() > 3)
+        return Usage("at most ROBOT, SCENERY and MOVE, not \"" + QString::fromStdString(files[3]) + "\"");
+    const std::string cardValue = parser.value(card).toStdString();
     CardKind kind = CardKind::Hardware;
-    if (!ChooseCardKind(cardOption, kind)) return Usage();
-    if (!HasDisplay()) {
+    if (!ChooseCardKind(parser.isSet(card) ? cardValue.c_str() : nullptr, kind))
+        return Usage("option --card: \"" + QString::fromStdString(cardValue) + "\" is not sim or hardware");
+    if (!HasDisplay(parser)) {
         std::fputs("tavinor: no display to open (DISPLAY is not set)\n", stderr);
         return 1;
     }
 
+    // Qt gets its own options back, in the form it reads.
+    std::vector<std::string> qtWords = {argc > 0 ? argv[0] : "tavinor"};
+    for (const char* name : qt_values)
+        for (const QString& value : parser.values(name)) {
+            qtWords.push_back(std::string("-") + name);
+            qtWords.push_back(value.toStdString());
+        }
+    for (const char* name : qt_flags)
+        if (parser.isSet(name))
+            qtWords.push_back(std::string("-") + name);
+    std::vector<char*> qtArgv;
+    for (std::string& word : qtWords)
+        qtArgv.push_back(word.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtWords.size());
+
     QApplication::setAttribute(Qt::AA_DontShowIconsInMenus);
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, qtArgv.data());
 
     QtDialogs dialogs;
     MainFrame frame(dialogs);
