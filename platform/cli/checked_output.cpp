@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command_line.h"
 #include "files/safe_write.h"
 
 namespace cli {
@@ -11,6 +12,15 @@ namespace cli {
 void check_output_from_start()
 {
     files::ignore_size_limit_signal();
+}
+
+int help_or_version(const char* program, bool help, const char* usage, const char* details)
+{
+    if (help)
+        std::printf("%s%s", usage, details);
+    else
+        std::printf("%s\n", version_text(program).c_str());
+    return finish(program, 0);
 }
 
 int finish(const char* program, int status)

@@ -9,6 +9,10 @@ namespace cli {
 // call at start.
 void check_output_from_start();
 
+// Answers -h/--help (help: usage, then details) or --version on standard
+// output; returns the status to exit with.
+int help_or_version(const char* program, bool help, const char* usage, const char* details = "");
+
 // Flushes and closes standard output. When anything written to it failed:
 // "program: cannot write the output: REASON" on standard error, and 1;
 // otherwise status. Call it at once after the work, so that errno still

@@ -75,17 +75,15 @@ int main(int argc, char** argv)
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
             return Usage("unknown option " + QString(unknown[0].size() == 1 ? "-" : "--") + unknown[0]);
-        QString text = parser.errorText();
-        text[0] = text[0].toLower();
-        return Usage(text.endsWith('.') ? text.chopped(1) : text);
+        // "Missing value after '--card'."
+        const QString text = parser.errorText();
+        const qsizetype quote = text.indexOf('\'');
+        if (text.startsWith("Missing value") && quote >= 0)
+            return Usage("option " + text.mid(quote + 1).section('\'', 0, 0) + " needs a value");
+        return Usage(text);
     }
-    if (parser.isSet(help) || parser.isSet(version)) {
-        if (parser.isSet(help))
-            std::printf("%s%s", usage, help_text);
-        else
-            std::printf("%s\n", cli::version_text("tavinor").c_str());
-        return cli::finish("tavinor", 0);
-    }
+    if (parser.isSet(help) || parser.isSet(version))
+        return cli::help_or_version("tavinor", parser.isSet(help), usage, help_text);
     std::vector<std::string> files;
     for (const QString& file : parser.positionalArguments())
         files.push_back(file.toStdString());

@@ -111,15 +111,8 @@ int main(int argc, char** argv)
     std::string error;
     if (!cli::parse(argc, argv, {{"rules"}, {"lines", true}, {"fll"}, {"fcl"}}, line, error))
         return usage(error);
-    if (line.help) {
-        std::fputs(usage_text, stdout);
-        std::fputs(help_text, stdout);
-        return cli::finish("fpl", 0);
-    }
-    if (line.version) {
-        std::printf("%s\n", cli::version_text("fpl").c_str());
-        return cli::finish("fpl", 0);
-    }
+    if (line.help || line.version)
+        return cli::help_or_version("fpl", line.help, usage_text, help_text);
     if (line.operands.empty())
         return usage("a command is missing");
     return cli::finish("fpl", run(line));

@@ -128,13 +128,8 @@ int main(int argc, char** argv)
     std::string error;
     if (!cli::parse(argc, argv, {{"out", true}, {"replay", true}}, line, error))
         return cli::bad_usage("fuzzy-archive", error, usage);
-    if (line.help || line.version) {
-        if (line.help)
-            std::printf("%s%s", usage, help_text);
-        else
-            std::printf("%s\n", cli::version_text("fuzzy-archive").c_str());
-        return cli::finish("fuzzy-archive", 0);
-    }
+    if (line.help || line.version)
+        return cli::help_or_version("fuzzy-archive", line.help, usage, help_text);
     if (line.operands.size() > 1)
         return cli::bad_usage("fuzzy-archive", "one SOCKET only, not \"" + line.operands[1] + "\"", usage);
     const char* env = std::getenv("KORVALIN_ARCHIVE");

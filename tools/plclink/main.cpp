@@ -78,10 +78,8 @@ int main(int argc, char** argv)
     std::string why;
     if (!parse_plclink_args(std::vector<std::string>(argv + 1, argv + argc), cmd, why))
         return cli::bad_usage("plclink", why, plclink_usage);
-    if (cmd.help || cmd.version) {
-        std::fputs(cmd.help ? plclink_usage : (cli::version_text("plclink") + "\n").c_str(), stdout);
-        return cli::finish("plclink", 0);
-    }
+    if (cmd.help || cmd.version)
+        return cli::help_or_version("plclink", cmd.help, plclink_usage);
     toolint_nr = 104;
     std::uint16_t rc = load_tool(static_cast<std::uint8_t>(cmd.com));
     if (rc == 0)

@@ -30,13 +30,11 @@ int main(int argc, char** argv)
     cli::check_output_from_start();
     SimOptions options;
     std::string error;
-    switch (parse_sim_options(argc, argv, options, error)) {
+    const ParseResult result = parse_sim_options(argc, argv, options, error);
+    switch (result) {
     case parse_help:
-        std::fputs(sim_usage(), stdout);
-        return cli::finish("plcsim", 0);
     case parse_version:
-        std::printf("%s\n", cli::version_text("plcsim").c_str());
-        return cli::finish("plcsim", 0);
+        return cli::help_or_version("plcsim", result == parse_help, sim_usage());
     case parse_error: {
         const std::string usage = sim_usage();
         return cli::bad_usage("plcsim", error, usage.substr(0, usage.find("\n\n") + 1).c_str());

@@ -197,14 +197,7 @@ int main(int argc, char** argv)
     cli::CommandLine line;
     std::string error;
     if (!cli::parse(argc, argv, Options, line, error)) return Usage(error);
-    if (line.help) {
-        std::printf("%s%s", UsageText, HelpText);
-        return cli::finish("tavinor-cli", 0);
-    }
-    if (line.version) {
-        std::printf("%s\n", cli::version_text("tavinor-cli").c_str());
-        return cli::finish("tavinor-cli", 0);
-    }
+    if (line.help || line.version) return cli::help_or_version("tavinor-cli", line.help, UsageText, HelpText);
     if (line.operands.empty()) return Usage("a command is missing");
     return cli::finish("tavinor-cli", Run(line));
 }

@@ -366,13 +366,8 @@ int main(int argc, char** argv)
     std::string error;
     if (!cli::parse(argc, argv, {{"interactive"}, {"fullscreen"}}, line, error))
         return cli::bad_usage("ui-gallery", error, usage);
-    if (line.help || line.version) {
-        if (line.help)
-            std::printf("%s%s", usage, help_text);
-        else
-            std::printf("%s\n", cli::version_text("ui-gallery").c_str());
-        return cli::finish("ui-gallery", 0);
-    }
+    if (line.help || line.version)
+        return cli::help_or_version("ui-gallery", line.help, usage, help_text);
     const bool wants_interactive = line.has("interactive");
     if (wants_interactive && !line.operands.empty())
         return cli::bad_usage("ui-gallery", "--interactive takes no OUTDIR", usage);

@@ -145,10 +145,8 @@ int main(int argc, char** argv)
     std::string error;
     if (!cli::parse(argc, argv, {}, line, error))
         return cli::bad_usage("ui-pictures", error, usage);
-    if (line.help || line.version) {
-        std::fputs(line.help ? usage : (cli::version_text("ui-pictures") + "\n").c_str(), stdout);
-        return cli::finish("ui-pictures", 0);
-    }
+    if (line.help || line.version)
+        return cli::help_or_version("ui-pictures", line.help, usage);
     if (line.operands.size() != 2)
         return cli::bad_usage("ui-pictures", "TITLE.pcx and LOGO.pcx, please", usage);
     fonts::FontSet fonts;

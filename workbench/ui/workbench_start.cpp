@@ -153,13 +153,8 @@ int workbench_main(int argc, const char* const* argv)
     std::string error;
     if (parse_command_line(argc, argv, options, error) != 0)
         return cli::bad_usage("fuzzy-workbench", error, usage);
-    if (options.help || options.version) {
-        if (options.help)
-            std::printf("%s%s", usage, help_text);
-        else
-            std::printf("%s\n", cli::version_text("fuzzy-workbench").c_str());
-        return cli::finish("fuzzy-workbench", 0);
-    }
+    if (options.help || options.version)
+        return cli::help_or_version("fuzzy-workbench", options.help, usage, help_text);
     // A script that cannot be read, or is not one, is a wrong argument, not a
     // failed graphics start.
     std::string script;
