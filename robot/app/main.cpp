@@ -1,8 +1,13 @@
-// tavinor [--card=sim|hardware] [ROBOT [SCENERY [MOVE]]]: the robot station.
+// tavinor [--card=sim|hardware] [--iocard=FILE] [--user-dir] [ROBOT [SCENERY [MOVE]]]:
+// the robot station.
 #include "cli/checked_output.h"
 #include "cli/command_line.h"
 #include "frame.h"
 #include "qt_dialogs.h"
+#include "station_state.h"
+#include "user_directory.h"
+
+#include "files/user_dirs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,18 +15,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char usage[] =
-    "usage: tavinor [--card=sim|hardware] [QT-OPTION...] [ROBOT [SCENERY [MOVE]]]\n"
+    "usage: tavinor [--card=sim|hardware] [--iocard=FILE] [--user-dir] [QT-OPTION...]\n"
+    "               [ROBOT [SCENERY [MOVE]]]\n"
     "       tavinor -h | --help | --version\n";
 
 const char help_text[] =
     "\n"
-    "  --card KIND   sim: the simulated card; hardware: the real one (the default)\n"
+    "  --card KIND    sim: the simulated card; hardware: the real one (the default)\n"
+    "  --iocard FILE  the card's configuration, from FILE and nowhere else\n"
+    "  --user-dir     work in $XDG_DATA_HOME/tavinor, made with the samples at first\n"
     "Qt's own options are passed on to Qt: -platform NAME, -display DISPLAY,\n"
     "-geometry WxH+X+Y, -style NAME, -stylesheet FILE, -reverse, ... (one dash or\n"
     "two). Values are given as --card=sim or --card sim; \"--\" ends the options.\n"
@@ -64,8 +73,9 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     // Qt's options come with one dash as well: "-platform offscreen".
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList{"h", "help"}), version("version"), card("card", "", "KIND");
-    parser.addOptions({help, version, card});
+    const QCommandLineOption help(QStringList{"h", "help"}), version("version"), card("card", "", "KIND"),
+        iocardOption("iocard", "", "FILE"), userDir("user-dir");
+    parser.addOptions({help, version, card, iocardOption, userDir});
     for (const char* name : qt_values)
         parser.addOption(QCommandLineOption(name, "", "VALUE"));
     for (const char* name : qt_flags)
@@ -84,11 +94,14 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(help) || parser.isSet(version))
         return cli::help_or_version("tavinor", parser.isSet(help), usage, help_text);
-    std::vector<std::string> files;
+    std::vector<std::string> loads;  // ROBOT [SCENERY [MOVE]]
     for (const QString& file : parser.positionalArguments())
-        files.push_back(file.toStdString());
-    if (files.size() > 3)
-        return Usage("at most ROBOT, SCENERY and MOVE, not \"" + QString::fromStdString(files[3]) + "\"");
+        loads.push_back(file.toStdString());
+    if (loads.size() > 3)
+        return Usage("at most ROBOT, SCENERY and MOVE, not \"" + QString::fromStdString(loads[3]) + "\"");
+    std::string iocard = parser.value(iocardOption).toStdString();
+    if (parser.isSet(iocardOption) && iocard.empty())
+        return Usage("option --iocard needs a file name");
     const std::string cardValue = parser.value(card).toStdString();
     CardKind kind = CardKind::Hardware;
     if (!ChooseCardKind(parser.isSet(card) ? cardValue.c_str() : nullptr, kind))
@@ -123,7 +136,16 @@ int main(int argc, char** argv)
     // Without a window manager a maximised window keeps its size: place it too.
     frame.setGeometry(frame.screen()->availableGeometry());
     frame.showMaximized();
-    frame.Client()->StartUp(kind);
-    frame.Client()->LoadFiles(files);
+    if (parser.isSet(userDir)) {
+        // Names given on the command line still mean what they meant where the
+        // station was started.
+        std::error_code error;
+        if (!iocard.empty()) iocard = std::filesystem::absolute(iocard, error).string();
+        for (std::string& file : loads) file = std::filesystem::absolute(file, error).string();
+        const std::string message = EnterUserDirectory(files::installed_data_directory() + "/korvalin");
+        if (!message.empty()) dialogs.message(BoxKind::Plain, ProgramTitle, message);
+    }
+    frame.Client()->StartUp(kind, iocard);
+    frame.Client()->LoadFiles(loads);
     return app.exec();
 }

@@ -4,6 +4,7 @@
 
 #include "cli/numbers.h"
 #include "inference.h"
+#include "number_text.h"
 
 namespace {
 

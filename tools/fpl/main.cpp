@@ -2,6 +2,7 @@
 // without the workbench.
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "export_fcl.h"
 #include "export_fll.h"
 #include "fpl_writer.h"
+#include "import.h"
 #include "load.h"
 #include "project_print.h"
 
@@ -24,12 +26,24 @@ const char usage_text[] =
     "       fpl print FILE [--lines N]     the project listing, N lines a page (30..80, default 65)\n"
     "       fpl export --fll FILE          the controller as FLL text\n"
     "       fpl export --fcl FILE          the controller as IEC 61131-7 FCL\n"
+    "       fpl import IN OUT [--from fll|fcl|fis] [--singletons]\n"
+    "                                      a controller from FLL, FCL or FIS as the project OUT\n"
     "       fpl -h | --help | --version\n";
 
 const char help_text[] =
     "\n"
     "eval reads one sample a line: a number for each input, separated by blanks or\n"
     "commas; it prints the outputs (with --rules also each rule's regelakt value).\n"
+    "\n"
+    "export writes names that are keywords or hedges of the format (FLL: if, is,\n"
+    "then, and, or, with, any, not, extremely, seldom, somewhat, very; FCL: the\n"
+    "IEC 61131-7 keywords and those hedges, in any case) with \"_fpl\" at their end;\n"
+    "import removes one \"_fpl\" again from such a name.\n"
+    "import takes the format from IN's extension unless --from names it; it prints\n"
+    "a warning line for each change it had to make, and refuses what the workbench\n"
+    "cannot hold with the line and the reason (writing nothing). --singletons puts\n"
+    "each term of a Mamdani output at its centroid as a singleton.\n"
+    "\n"
     "Options take their value as --lines=N or --lines N; \"--\" ends the options.\n"
     "Exit status: 0 success, 1 a fault in the file, the input or the output, 2 the\n"
     "file cannot be opened or read, or the command line is wrong.\n";
@@ -46,6 +60,40 @@ bool operands(const cli::CommandLine& line, std::size_t count, std::string& erro
         return true;
     error = line.operands[0] + " takes " + (count == 1 ? "one FILE" : "IN and OUT");
     return false;
+}
+
+// "IN:LINE: " (or "IN: " without a line) before an import's message.
+std::string place(const std::string& in, int line)
+{
+    return in + ":" + (line > 0 ? std::to_string(line) + ":" : "") + " ";
+}
+
+int import(const cli::CommandLine& line)
+{
+    std::string error;
+    if (!cli::only(line, {"from", "singletons"}, "import", error) || !operands(line, 2, error))
+        return usage(error);
+    const std::string& in = line.operands[1];
+    const std::string from = line.value("from");
+    controller_format format;
+    if (line.has("from") && !format_of_word(from, format))
+        return usage("option --from takes fll, fcl or fis, not \"" + from + "\"");
+    if (!line.has("from") && !format_of_path(in, format))
+        return usage("the name " + in + " does not end in .fll, .fcl or .fis: give --from");
+    std::string text;
+    if (!read_import_file(in, text, error)) {
+        std::fprintf(stderr, "fpl: %s: %s\n", in.c_str(), error.c_str());
+        return EXIT_NOT_OPENED;
+    }
+    const import_options options{line.has("singletons"), std::filesystem::path(line.operands[2]).stem().string()};
+    import_result result = import_controller(text, format, options, prj);
+    if (!result.ok) {
+        std::fprintf(stderr, "%s%s\n", place(in, result.refusal.line).c_str(), result.refusal.reason.c_str());
+        return EXIT_READ_FAULT;
+    }
+    for (const import_warning& w : result.warnings)
+        std::fprintf(stderr, "%swarning: %s\n", place(in, w.line).c_str(), w.text.c_str());
+    return write_fpl(line.operands[2].c_str(), prj) ? EXIT_READ_FAULT : 0;
 }
 
 int run(const cli::CommandLine& line)
@@ -94,6 +142,8 @@ int run(const cli::CommandLine& line)
         const int result = line.has("fll") ? export_fll(stdout, prj) : export_fcl(stdout, prj);
         return result ? EXIT_READ_FAULT : 0;
     }
+    if (command == "import")
+        return import(line);
     return usage("unknown command " + command);
 }
 
@@ -109,7 +159,8 @@ int main(int argc, char** argv)
 
     cli::CommandLine line;
     std::string error;
-    if (!cli::parse(argc, argv, {{"rules"}, {"lines", true}, {"fll"}, {"fcl"}}, line, error))
+    if (!cli::parse(argc, argv, {{"rules"}, {"lines", true}, {"fll"}, {"fcl"}, {"from", true}, {"singletons"}},
+                    line, error))
         return usage(error);
     if (line.help || line.version)
         return cli::help_or_version("fpl", line.help, usage_text, help_text);

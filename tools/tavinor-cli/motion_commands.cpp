@@ -90,7 +90,7 @@ int ExecuteCommand(const cli::CommandLine& line)
     std::string error;
     if (!CheckLine(line, {"card", "iocard", "virtual-clock", "start-steps"}, error)) return Usage(error);
     const std::string card = line.value("card");
-    const std::string config = line.value("iocard", "iocard.cfg");
+    const std::string config = line.value("iocard");  // else found as the station finds it
     std::vector<std::int32_t> start;
     for (const cli::Given& g : line.options)
         if (g.name == "start-steps" && !ParseSteps(g.value.c_str(), start))
@@ -98,11 +98,12 @@ int ExecuteCommand(const cli::CommandLine& line)
     CardKind kind;
     if (!ChooseCardKind(line.has("card") ? card.c_str() : nullptr, kind))
         return Usage("option --card: \"" + card + "\" is not sim or hardware");
-    if (config.empty()) return Usage("option --iocard needs a file name");
+    if (line.has("iocard") && config.empty()) return Usage("option --iocard needs a file name");
     if (line.has("virtual-clock")) set_motion_clock(&executionClock);
     if (!LoadRobotFile(line.operands[1].c_str()) || !LoadMoveFile(line.operands[2].c_str())) return Failure;
     if (start.size() > nMotors) return Usage("the robot has " + std::to_string(nMotors) + " motors");
-    const std::string message = StartIOCard(config.c_str(), kind);
+    const IOCardFile file = FindIOCardFile(StationIOCardSearch(config), kind);
+    const std::string message = StartIOCard(file.path.c_str(), kind, file.name);
     if (!message.empty()) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return Failure;

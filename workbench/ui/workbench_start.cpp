@@ -21,6 +21,7 @@
 #include "link_library.h"
 #include "main_screen.h"
 #include "mouse.h"
+#include "option_menu.h"
 #include "project.h"
 #include "project_files.h"
 #include "raster/bgi.h"
@@ -29,6 +30,7 @@
 #include "screen_layout.h"
 #include "sound/sound.h"
 #include "title_screen.h"
+#include "window_icon.h"
 
 int16_t ExitFlg = 1;
 std::string user_path, argv_path;
@@ -114,6 +116,12 @@ int parse_command_line(int argc, const char* const* argv, start_options& out, st
     return 0;
 }
 
+void select_input_source(const start_options& options)
+{
+    CommFlg = options.link ? 0 : 1;
+    clamp_ticks();
+}
+
 const char* exit_message(int flag)
 {
     switch (flag) {
@@ -172,7 +180,7 @@ int workbench_main(int argc, const char* const* argv)
         std::snprintf(prj.eingname, sizeof prj.eingname, "%s", upper_last(options.file).c_str());
         StartFlg = 1;
     }
-    CommFlg = options.link ? 0 : 1;
+    select_input_source(options);
     const int driver = options.driver ? options.driver : VGA;
 
     if (fonts::load_fonts(font_set, error) != 0) {
@@ -186,6 +194,8 @@ int workbench_main(int argc, const char* const* argv)
     screen_options.headless = options.headless;
     screen_options.script_text = script;
     screen_options.fullscreen = options.fullscreen;
+    screen_options.icon_png = workbench_icon;
+    screen_options.icon_png_size = workbench_icon_size;
     if (screen::open(gfx::screen(), screen_options, error) != 0) {
         std::fprintf(stderr, "fuzzy-workbench: %s\n", error.c_str());
         ExitFlg = 3;

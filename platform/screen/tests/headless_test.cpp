@@ -128,6 +128,29 @@ TEST_F(Headless, SnapWritesThePaletteImage) {
     EXPECT_NE(error.find("gone/x.png"), std::string::npos);
 }
 
+TEST(PngFromMemory, ReadsAPictureAndRefusesWhatIsNone) {
+    // A 2x1 picture: an opaque red pixel and a clear one.
+    std::vector<uint8_t> png(1024);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = PNG_FORMAT_RGBA;
+    const uint8_t pixels[8] = {255, 0, 0, 255, 0, 0, 0, 0};
+    png_alloc_size_t size = png.size();
+    ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_EQ(screen::read_png_rgba(png.data(), size, rgba, w, h), 0);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(rgba, std::vector<uint8_t>(pixels, pixels + 8));
+    EXPECT_EQ(screen::read_png_rgba(png.data(), size / 2, rgba, w, h), -1);  // cut short
+    const uint8_t junk[] = "not a picture";
+    EXPECT_EQ(screen::read_png_rgba(junk, sizeof junk, rgba, w, h), -1);
+    EXPECT_EQ(screen::read_png_rgba(nullptr, 0, rgba, w, h), -1);
+}
+
 TEST_F(Headless, SnapPathsAreTakenFromTheStartDirectory) {
     char dir[] = "/tmp/headless_test_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);

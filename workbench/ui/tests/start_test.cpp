@@ -13,7 +13,10 @@
 #include <string>
 
 #include "main_screen.h"
+#include "project.h"
+#include "timer_tick.h"
 #include "screen/screen.h"
+#include "window_icon.h"
 #include "workbench_start.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +67,37 @@ TEST(CommandLine, SwitchesFileNamesAndOurOptions)
     const char* unknown[] = {"w", "--colour"};
     EXPECT_EQ(parse_command_line(2, unknown, o, error), -1);
     EXPECT_EQ(error, "unknown option --colour");
+}
+
+TEST(CommandLine, LinkSelectsThePlcWithItsShortestCycle)
+{
+    struct Case {
+        bool link;
+        int16_t ticks_before, ticks_after;
+    };
+    // The link needs at least 4 ticks (220 ms); the curve generator 1 (55 ms).
+    for (const Case& c : {Case{true, 0, 3}, Case{true, 9, 9}, Case{false, 0, 0}}) {
+        ANZ_TICKS = c.ticks_before;
+        start_options o;
+        o.link = c.link;
+        select_input_source(o);
+        EXPECT_EQ(CommFlg, c.link ? 0 : 1);
+        EXPECT_EQ(ANZ_TICKS, c.ticks_after) << c.link << " " << c.ticks_before;
+    }
+    ANZ_TICKS = 0;
+    CommFlg = 1;
+}
+
+TEST(WindowIcon, IsTheDesktopIconAsASquarePicture)
+{
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_EQ(screen::read_png_rgba(workbench_icon, workbench_icon_size, rgba, w, h), 0);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 64);
+    auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);        // its rounded frame leaves the corners clear
+    EXPECT_EQ(alpha(32, 32), 255);    // the screen in the middle
 }
 
 TEST(ExitMessages, OnePerReason)
