@@ -4,7 +4,6 @@
 
 #include "cli/numbers.h"
 #include "inference.h"
-#include "number_text.h"
 
 namespace {
 
