@@ -3,8 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "cli/numbers.h"
 #include "inference.h"
-#include "number_text.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool parse_sample(const std::string& line, int count, float* values, std::string
     s = skip_blanks(s, end);
     while (s < end) {
         float value = 0;
-        const char* next = parse_number(s, end, value);
+        const char* next = cli::read_number(s, end, value);
         if (next == s) {
             error = "not a number within the float range: \"" + std::string(s, end) + "\"";
             return false;
@@ -93,11 +93,12 @@ public:
     // Takes the sample at next(); true when the batch is full.
     bool add() { return ++size_ == SIZE; }
 
-    // Evaluates the samples taken and writes their lines to out.
-    void write(std::FILE* out)
+    // Evaluates the samples taken and writes their lines to out; false when
+    // the write fails.
+    bool write(std::FILE* out)
     {
         if (size_ == 0)
-            return;
+            return true;
         modfuzzy_batch(p_, 1, size_, inputs_.data(), to_);
         text_.resize(static_cast<std::size_t>(size_) * width_ * (NUMBER_ROOM + 1));
         char* at = text_.data();
@@ -110,8 +111,9 @@ public:
             }
             *at++ = '\n';
         }
-        std::fwrite(text_.data(), 1, at - text_.data(), out);
+        const std::size_t n = at - text_.data();
         size_ = 0;
+        return std::fwrite(text_.data(), 1, n, out) == n && !std::ferror(out);
     }
 
 private:
@@ -136,11 +138,16 @@ int eval_samples(std::FILE* in, std::FILE* out, std::FILE* err, bool rules, fuzz
     for (;;) {
         line.clear();
         int c;
-        while ((c = getc_unlocked(in)) != EOF && c != '\n')
+        while ((c = getc_unlocked(in)) != EOF && c != '\n' && line.size() <= kMaxSampleLine)
             line += static_cast<char>(c);
         if (c == EOF && line.empty())
             break;
         ++number;
+        if (line.size() > kMaxSampleLine) {
+            batch.write(out);
+            std::fprintf(err, "fpl: line %d: longer than %zu characters\n", number, kMaxSampleLine);
+            return 1;
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!parse_sample(line, p.useinp, batch.next(), error)) {
@@ -148,11 +155,10 @@ int eval_samples(std::FILE* in, std::FILE* out, std::FILE* err, bool rules, fuzz
             std::fprintf(err, "fpl: line %d: %s\n", number, error.c_str());
             return 1;
         }
-        if (batch.add())
-            batch.write(out);
+        if (batch.add() && !batch.write(out))
+            return 1;
         if (c == EOF)
             break;
     }
-    batch.write(out);
-    return 0;
+    return batch.write(out) ? 0 : 1;
 }
