@@ -4,8 +4,8 @@
 // through the XTEST extension, and on each measures the processor time the
 // workbench uses over --idle-seconds=N (default 30), from /proc/PID/stat
 // (user + system, all its threads): the main screen, the variable editor,
-// a name being typed (the cursor blinking), the monitoring running and the
-// monitoring stopped. On the main screen it also measures --presses=N
+// the rule editor's list of terms, a name being typed (the cursor
+// blinking), the monitoring running and the monitoring stopped. On the main screen it also measures --presses=N
 // (default 100) times how long a key takes to show: from the key event sent
 // to the display until the window's pixels change (Down and Up in turn move
 // the selected variable), polling the changed area of the window; the
@@ -182,6 +182,7 @@ struct Visit {
 const Visit visits[] = {
     {"main_screen", {}, {}},
     {"variable_editor", {XK_Return}, {XK_Escape}},
+    {"rule_editor_term_list", {XK_Tab, XK_Return}, {XK_Escape, XK_Tab}},
     {"name_typed_cursor_blinking", {XK_Return, XK_Return, XK_End}, {XK_Escape, XK_Escape, XK_Escape}},
     {"monitoring_running", {XK_m}, {XK_Escape}},
     {"monitoring_stopped", {XK_m, XK_s}, {XK_Escape}},
