@@ -1,0 +1,17 @@
+// The control surface screen: one output over two inputs as a map, the other
+// inputs at the curve generator's constants, and a cursor that reads out the
+// value and the rules that fire under it.
+#pragma once
+
+#include <cstdint>
+
+// The output shown and the inputs on the x and y axes, kept from one use of
+// the screen to the next.
+extern int16_t zdx, xdx, ydx;
+
+// Runs the screen until Esc or the right button; the project needs two
+// inputs and an output.
+void menue_flaeche();
+// Back to the first output over the first two inputs (after a project was
+// read, defined, modified or cleared).
+void flaeche_reset();
