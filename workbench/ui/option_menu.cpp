@@ -39,12 +39,12 @@ bool control_surface()
     return true;
 }
 
+}  // namespace
+
 void clamp_ticks()
 {
     ANZ_TICKS = interrupt_ticks((static_cast<long>(ANZ_TICKS) + 1) * 55, min_ticks());
 }
-
-}  // namespace
 
 std::vector<std::string> option_lines()
 {

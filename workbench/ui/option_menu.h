@@ -18,6 +18,9 @@ std::vector<std::string> option_lines();
 int16_t interrupt_ticks(long ms, int16_t min_ticks);
 // The fewest ticks the active source allows.
 int16_t min_ticks();
+// Brings the interrupt time within what the active source allows, as
+// choosing the source in the menu does.
+void clamp_ticks();
 
 // True when a screen of its own (the control surface) replaced the main
 // screen, which must then be drawn again.
