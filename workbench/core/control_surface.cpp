@@ -1,7 +1,7 @@
 #include "control_surface.h"
 
 #include <cmath>
-#include <cstring>
+#include <vector>
 
 #include "inference.h"
 
@@ -22,18 +22,20 @@ float surface_value(int output, const float* inputs, fuzzy_project& p)
     return outputs[output];
 }
 
-void surface_eval(const surface_axes& axes, const float* inputs, float* values, fuzzy_project& p)
+void surface_eval(const surface_axes& axes, const float* inputs, float* values, const fuzzy_project& p)
 {
-    float point[MAX_INPUTS] = {};
-    const int n = p.useinp < 0 ? 0 : p.useinp > MAX_INPUTS ? MAX_INPUTS : p.useinp;
-    std::memcpy(point, inputs, n * sizeof(float));
-    const float* xr = p.gri[axes.xin];
-    const float* yr = p.gri[axes.yin];
-    for (int iy = 0; iy < axes.ny; ++iy) {
-        point[axes.yin] = surface_coord(yr[0], yr[1], iy, axes.ny);
-        for (int ix = 0; ix < axes.nx; ++ix) {
-            point[axes.xin] = surface_coord(xr[0], xr[1], ix, axes.nx);
-            values[iy * axes.nx + ix] = surface_value(axes.output, point, p);
-        }
-    }
+    std::vector<float> xs(axes.nx), ys(axes.ny);
+    for (int ix = 0; ix < axes.nx; ++ix)
+        xs[ix] = surface_coord(p.gri[axes.xin][0], p.gri[axes.xin][1], ix, axes.nx);
+    for (int iy = 0; iy < axes.ny; ++iy)
+        ys[iy] = surface_coord(p.gri[axes.yin][0], p.gri[axes.yin][1], iy, axes.ny);
+    // Sample (row iy, column ix) is the point (xs[ix], ys[iy]).
+    batch_input at[MAX_INPUTS];
+    for (int k = 0; k < MAX_INPUTS; ++k)
+        at[k] = {inputs + k, 0, 0};
+    at[axes.xin] = {xs.data(), 1, 0};
+    at[axes.yin] = {ys.data(), 0, 1};
+    batch_results results;
+    results.outputs[axes.output] = values;
+    modfuzzy_batch(p, axes.ny, axes.nx, at, results);
 }

@@ -19,10 +19,10 @@ float surface_coord(float lo, float hi, int i, int n);
 
 // The output at every grid point, row by row from the y minimum up:
 // values[iy * nx + ix] at x = surface_coord(x range, ix, nx) and
-// y = surface_coord(y range, iy, ny). inputs holds a value for every input;
-// the two on the axes are not read. A point where no rule concluding the
-// output fires gets NaN. Leaves regelakt as the inference left it.
-void surface_eval(const surface_axes& axes, const float* inputs, float* values, fuzzy_project& p = prj);
+// y = surface_coord(y range, iy, ny), each exactly what modfuzzy gives there.
+// inputs holds a value for every input; the two on the axes are not read. A
+// point where no rule concluding the output fires gets NaN. p is not changed.
+void surface_eval(const surface_axes& axes, const float* inputs, float* values, const fuzzy_project& p = prj);
 
 // The output at one point, NaN where no rule concluding it fires;
 // regelakt then holds that point's rule activations.
