@@ -11,6 +11,15 @@
 namespace screen {
 
 int save_png(const gfx::Raster& surface, const std::string& path, std::string& error) {
+    return save_png(surface, 0, 0, surface.width(), surface.height(), path, error);
+}
+
+int save_png(const gfx::Raster& surface, int x, int y, int width, int height, const std::string& path,
+             std::string& error) {
+    if (x < 0 || y < 0 || width < 1 || height < 1 || x + width > surface.width() || y + height > surface.height()) {
+        error = "cannot write " + path + ": the picture lies outside the screen";
+        return -1;
+    }
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error = "cannot write " + path;
@@ -25,7 +34,7 @@ int save_png(const gfx::Raster& surface, const std::string& path, std::string& e
         return -1;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, surface.width(), surface.height(), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[16];
     const gfx::Palette palette = surface.getpalette();
@@ -36,8 +45,8 @@ int save_png(const gfx::Raster& surface, const std::string& path, std::string& e
     }
     png_set_PLTE(png, info, colours, 16);
     png_write_info(png, info);
-    for (int y = 0; y < surface.height(); ++y)
-        png_write_row(png, const_cast<png_bytep>(surface.pixels() + y * surface.width()));
+    for (int row = y; row < y + height; ++row)
+        png_write_row(png, const_cast<png_bytep>(surface.pixels() + row * surface.width() + x));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fclose(f) != 0) {

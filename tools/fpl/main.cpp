@@ -16,6 +16,7 @@
 #include "fpl_writer.h"
 #include "load.h"
 #include "project_print.h"
+#include "surface.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ const char usage_text[] =
     "a warning line for each change it had to make, and refuses what the workbench\n"
     "cannot hold with the line and the reason (writing nothing). --singletons puts\n"
     "each term of a Mamdani output at its centroid as a singleton.\n"
+    "\n"
+    "surface evaluates OUTPUT at N points per axis (default 41, 2..1001) from each\n"
+    "input's minimum to its maximum; the other inputs stand at --at or at the\n"
+    "middle of their range. --csv prints XINPUT,YINPUT,OUTPUT and a line x,y,value\n"
+    "a point, x in the outer loop, value empty where no rule fires for OUTPUT.\n"
+    "--png draws the workbench's map of the surface, WxH pixels (200x150..640x480,\n"
+    "default 640x480), one point a pixel.\n"
     "Exit status: 0 success, 1 a fault in the file or the input, 2 the file cannot\n"
     "be opened or read, or the command line is wrong.\n";
 
@@ -127,6 +135,58 @@ int option_value(int argc, char** argv, int& i, const std::string& name, std::st
     return 1;
 }
 
+// An option of a command: a flag, a value (--name VALUE or --name=VALUE),
+// or a value that may be given again and again.
+struct OptionSpec {
+    const char* name;
+    const char* missing = nullptr;               // the error when the value is missing
+    std::string* value = nullptr;
+    std::vector<std::string>* values = nullptr;
+    bool* flag = nullptr;
+};
+
+// The arguments after the command into the options and the words ("--"
+// ends the options); false with error for a missing value or an unknown
+// option.
+bool read_options(int argc, char** argv, const std::vector<OptionSpec>& specs, std::vector<std::string>& words,
+                  std::string& error)
+{
+    bool only_words = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string s = argv[i];
+        if (!only_words && s == "--") {
+            only_words = true;
+            continue;
+        }
+        if (only_words || s.size() < 2 || s[0] != '-') {
+            words.push_back(s);
+            continue;
+        }
+        int found = 0;
+        for (const OptionSpec& o : specs) {
+            if (o.flag) {
+                found = s == o.name;
+                *o.flag |= found > 0;
+            } else {
+                std::string value;
+                found = option_value(argc, argv, i, o.name, value);
+                if (found > 0 && o.value) *o.value = value;
+                if (found > 0 && o.values) o.values->push_back(value);
+            }
+            if (found < 0) {
+                error = o.missing;
+                return false;
+            }
+            if (found > 0) break;
+        }
+        if (found == 0) {
+            error = "unknown option " + s;
+            return false;
+        }
+    }
+    return true;
+}
+
 // "--lines N" and "--lines=N" both name the page length.
 bool page_lines(int argc, char** argv, int& lines, std::vector<std::string>& words, std::string& error)
 {
@@ -192,30 +252,13 @@ std::string place(const std::string& in, int line)
 int cmd_import(int argc, char** argv)
 {
     std::vector<std::string> words;
-    std::string from;
+    std::string from, error;
     bool singletons = false;
-    bool only_words = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string s = argv[i];
-        if (!only_words && s == "--") {
-            only_words = true;
-            continue;
-        }
-        if (!only_words) {
-            const int found = option_value(argc, argv, i, "--from", from);
-            if (found < 0)
-                return usage("--from needs fll, fcl or fis");
-            if (found > 0)
-                continue;
-            if (s == "--singletons") {
-                singletons = true;
-                continue;
-            }
-            if (s.size() > 1 && s[0] == '-')
-                return usage(("unknown option " + s).c_str());
-        }
-        words.push_back(s);
-    }
+    if (!read_options(argc, argv,
+                      {{"--from", "--from needs fll, fcl or fis", &from},
+                       {"--singletons", nullptr, nullptr, nullptr, &singletons}},
+                      words, error))
+        return usage(error.c_str());
     if (words.size() != 2)
         return usage("import takes IN and OUT");
     const std::string& in = words[0];
@@ -224,7 +267,7 @@ int cmd_import(int argc, char** argv)
         return usage(("--from takes fll, fcl or fis, not " + from).c_str());
     if (from.empty() && !format_of_path(in, format))
         return usage(("the name " + in + " does not end in .fll, .fcl or .fis: give --from").c_str());
-    std::string text, error;
+    std::string text;
     if (!read_import_file(in, text, error)) {
         std::fprintf(stderr, "fpl: %s: %s\n", in.c_str(), error.c_str());
         return EXIT_NOT_OPENED;
@@ -238,6 +281,44 @@ int cmd_import(int argc, char** argv)
     for (const import_warning& w : result.warnings)
         std::fprintf(stderr, "%swarning: %s\n", place(in, w.line).c_str(), w.text.c_str());
     return write_fpl(words[1].c_str(), prj) ? EXIT_READ_FAULT : 0;
+}
+
+int cmd_surface(int argc, char** argv)
+{
+    SurfaceArgs args;
+    std::vector<std::string> words;
+    std::string error;
+    if (!read_options(argc, argv,
+                      {{"--steps", "--steps needs a number", &args.steps},
+                       {"--at", "--at needs INPUT=VALUE", nullptr, &args.at},
+                       {"--csv", nullptr, nullptr, nullptr, &args.csv},
+                       {"--png", "--png needs a FILE", &args.png},
+                       {"--size", "--size needs WxH", &args.size}},
+                      words, error))
+        return usage(error.c_str());
+    if (words.size() != 4)
+        return usage("surface takes FILE OUTPUT XINPUT YINPUT");
+    args.output = words[1];
+    args.xin = words[2];
+    args.yin = words[3];
+    SurfacePlan plan;
+    if (!surface_options(args, plan, error))
+        return usage(error.c_str());
+    if (int status = load_defined_project(words[0].c_str(), prj))
+        return status;
+    if (!surface_names(args, prj, plan, error)) {
+        std::fprintf(stderr, "fpl: %s: %s\n", words[0].c_str(), error.c_str());
+        return EXIT_NOT_OPENED;
+    }
+    if (plan.csv && surface_csv(stdout, plan, prj)) {
+        std::fputs("fpl: cannot write the output\n", stderr);
+        return EXIT_READ_FAULT;
+    }
+    if (!plan.csv && surface_png(plan, error)) {
+        std::fprintf(stderr, "fpl: %s\n", error.c_str());
+        return EXIT_READ_FAULT;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -273,5 +354,7 @@ int main(int argc, char** argv)
         return cmd_export(args);
     if (command == "import")
         return cmd_import(argc, argv);
+    if (command == "surface")
+        return cmd_surface(argc, argv);
     return usage(("unknown command " + command).c_str());
 }

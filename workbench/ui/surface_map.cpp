@@ -36,16 +36,18 @@ constexpr double band_toleranz = 1e-4;
 // Monochrome ink: the index that stays white.
 constexpr int mono_ink = 15;
 
-int band_pixel(int x, int y, int band)
+// The patterns start at the corner of what they fill (dx, dy from it), so
+// the map looks the same wherever it stands.
+int band_pixel(int dx, int dy, int band)
 {
     if (GrMonoChrom)
-        return bayer[y & 3][x & 3] < 2 * band + 1 ? mono_ink : 0;
+        return bayer[dy & 3][dx & 3] < 2 * band + 1 ? mono_ink : 0;
     return band_farbe[band];
 }
 
-int schraffur_pixel(int x, int y)
+int schraffur_pixel(int dx, int dy)
 {
-    const bool line = ((x + y) & 3) == 0;
+    const bool line = ((dx + dy) & 3) == 0;
     if (GrMonoChrom)
         return line ? mono_ink : 0;
     return line ? schraffur_farbe : 7;
@@ -103,7 +105,7 @@ void legende(const graph_rect& map, int output)
     auto band_top = [&](int b) { return map.y2 + 1 - height * b / KARTE_BANDS; };
     for (int b = 0; b < KARTE_BANDS; ++b)
         for (int y = band_top(b + 1); y < band_top(b); ++y)
-            for (int x = x1; x <= x2; ++x) putpixel(x, y, band_pixel(x, y, b));
+            for (int x = x1; x <= x2; ++x) putpixel(x, y, band_pixel(x - x1, y - map.y1, b));
     const float lo = prj.gro[output][0], hi = prj.gro[output][1];
     char format[10];
     zahlen_scale(lo, hi, format);
@@ -123,7 +125,7 @@ void legende(const graph_rect& map, int output)
     // A sample of the hatch, below the bar.
     const int y1 = map.y2 + 17, y2 = y1 + 10;
     for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) putpixel(x, y, schraffur_pixel(x, y));
+        for (int x = x1; x <= x2; ++x) putpixel(x, y, schraffur_pixel(x - x1, y - y1));
     rectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
     outtextxy(x2 + 5, (y1 + y2) / 2, "no rule");
     small_text(LEFT_TEXT, BOTTOM_TEXT);
@@ -182,16 +184,14 @@ void karte_flaeche(const graph_rect& map, int output, int xin, int yin, const fl
     for (int r = 0; r < axes.ny; ++r) {
         const signed char* row = &bands[r * axes.nx];
         const signed char* below = r + 1 < axes.ny ? row + axes.nx : row;
-        const int y = map.y1 + r;
         for (int c = 0; c < axes.nx; ++c) {
-            const int x = map.x1 + c;
             const int b = row[c];
             int colour;
             if ((c + 1 < axes.nx && row[c + 1] != b) || below[c] != b)
                 colour = contour;
             else
-                colour = b < 0 ? schraffur_pixel(x, y) : band_pixel(x, y, b);
-            bgi::putpixel(x, y, colour);
+                colour = b < 0 ? schraffur_pixel(c, r) : band_pixel(c, r, b);
+            bgi::putpixel(map.x1 + c, map.y1 + r, colour);
         }
     }
 }

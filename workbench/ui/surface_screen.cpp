@@ -136,29 +136,13 @@ void readout(const screen_state& s)
     else
         print_value(vx, y, value, prj.gro[zdx][0], prj.gro[zdx][1]);
     y += zeile + zeile / 2;
-    int firing = 0;
-    for (int j = 0; j < prj.userule; ++j)
-        firing += prj.usebase[j][MAX_INPUTS + zdx] >= 0 && prj.regelakt[j] > 0;
-    const int rows = (r.y2 - 4 - y) / zeile;
-    int shown = 0;
-    for (int j = 0; j < prj.userule && shown < rows; ++j) {
-        const int term = prj.usebase[j][MAX_INPUTS + zdx];
-        if (term < 0 || !(prj.regelakt[j] > 0)) continue;
-        char text[32];
-        if (shown == rows - 1 && firing > rows) {
-            std::snprintf(text, sizeof text, "... %d more", firing - shown);
-            outtextxy(x, y, text);
-            break;
-        }
-        std::snprintf(text, sizeof text, "Rule_%02d", j + 1);
-        outtextxy(x, y, text);
-        outtextxy(x + 46, y, prj.ausg_mbf[zdx][term]);
-        std::snprintf(text, sizeof text, "%5.3f", 2.0 * prj.regelakt[j]);
+    for (const regel_zeile& line : flaeche_regeln(zdx, (r.y2 - 4 - y) / zeile)) {
+        outtextxy(x, y, line.rule);
+        outtextxy(x + 46, y, line.term);
         settextjustify(RIGHT_TEXT, TOP_TEXT);
-        outtextxy(r.x2 - 6, y, text);
+        outtextxy(r.x2 - 6, y, line.strength);
         settextjustify(LEFT_TEXT, TOP_TEXT);
         y += zeile;
-        ++shown;
     }
 }
 
@@ -275,6 +259,29 @@ void arrow(screen_state& s, int dx, int dy)
 }
 
 }  // namespace
+
+std::vector<regel_zeile> flaeche_regeln(int output, int rows)
+{
+    std::vector<regel_zeile> lines;
+    int firing = 0;
+    for (int j = 0; j < prj.userule; ++j)
+        firing += prj.usebase[j][MAX_INPUTS + output] >= 0 && prj.regelakt[j] > 0;
+    for (int j = 0; j < prj.userule && static_cast<int>(lines.size()) < rows; ++j) {
+        const int term = prj.usebase[j][MAX_INPUTS + output];
+        if (term < 0 || !(prj.regelakt[j] > 0)) continue;
+        regel_zeile line;
+        if (static_cast<int>(lines.size()) == rows - 1 && firing > rows) {
+            std::snprintf(line.rule, sizeof line.rule, "... %d more", firing - rows + 1);
+            lines.push_back(line);
+            break;
+        }
+        std::snprintf(line.rule, sizeof line.rule, "Rule_%02d", j + 1);
+        std::snprintf(line.term, sizeof line.term, "%s", prj.ausg_mbf[output][term]);
+        std::snprintf(line.strength, sizeof line.strength, "%5.3f", 2.0 * prj.regelakt[j]);
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 void flaeche_reset()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The output shown and the inputs on the x and y axes, kept from one use of
 // the screen to the next.
@@ -15,3 +16,13 @@ void menue_flaeche();
 // Back to the first output over the first two inputs (after a project was
 // read, defined, modified or cleared).
 void flaeche_reset();
+
+// One line of the read-out's rule list.
+struct regel_zeile {
+    char rule[24] = "";      // "Rule_07", or "... 3 more" on the last line
+    char term[8] = "";       // the output's term it concludes
+    char strength[16] = "";  // its firing strength, 0..1
+};
+// The rules concluding output that fire by regelakt, in rule order, in at
+// most rows lines; when more fire, the last line tells how many are left.
+std::vector<regel_zeile> flaeche_regeln(int output, int rows);
