@@ -283,6 +283,11 @@ std::vector<regel_zeile> flaeche_regeln(int output, int rows)
     return lines;
 }
 
+graph_rect flaeche_panel()
+{
+    return {171, 14, 626, static_cast<int16_t>(YMAX - 15)};
+}
+
 void flaeche_reset()
 {
     zdx = 0;
@@ -300,7 +305,7 @@ void menue_flaeche()
     screen_state s;
     s.kpl = {13, 126, 154, static_cast<int16_t>(126 + std::max(1, other_inputs()) * zeile + 8)};
     s.anz = {13, static_cast<int16_t>(s.kpl.y2 + 10), 154, static_cast<int16_t>(YMAX - 15)};
-    s.kb = {171, 14, 626, static_cast<int16_t>(YMAX - 15)};
+    s.kb = flaeche_panel();
     s.map = karte_rect(s.kb);
     s.cx = (s.map.x1 + s.map.x2) / 2;
     s.cy = (s.map.y1 + s.map.y2) / 2;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "graph_rect.h"
+
 // The output shown and the inputs on the x and y axes, kept from one use of
 // the screen to the next.
 extern int16_t zdx, xdx, ydx;
@@ -13,6 +15,8 @@ extern int16_t zdx, xdx, ydx;
 // Runs the screen until Esc or the right button; the project needs two
 // inputs and an output.
 void menue_flaeche();
+// Where the map's panel stands on the screen.
+graph_rect flaeche_panel();
 // Back to the first output over the first two inputs (after a project was
 // read, defined, modified or cleared).
 void flaeche_reset();
