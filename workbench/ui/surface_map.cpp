@@ -30,6 +30,9 @@ constexpr int schraffur_farbe = 8;
 // pixels, so every band is a distinct density and none is a line pattern.
 constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
+// More ticks than this means the step was lost to rounding.
+constexpr int max_ticks = 2000;
+
 // Band units within which a value counts as on a limit.
 constexpr double band_toleranz = 1e-4;
 
@@ -50,7 +53,7 @@ int schraffur_pixel(int dx, int dy)
     const bool line = ((dx + dy) & 3) == 0;
     if (GrMonoChrom)
         return line ? mono_ink : 0;
-    return line ? schraffur_farbe : 7;
+    return line ? schraffur_farbe : LightGray;
 }
 
 int kontur_farbe()
@@ -78,7 +81,7 @@ void y_achse(const graph_rect& map, double lo, double hi)
     const double scale = (map.y2 - map.y1) / (hi - lo);
     small_text(RIGHT_TEXT, CENTER_TEXT);
     double t = first;
-    for (int i = 0; i < 2000; ++i, t += step) {
+    for (int i = 0; i < max_ticks; ++i, t += step) {
         const double offset = scale * 1.001 * (t - lo);
         if (!std::isfinite(offset) || offset > map.y2 - map.y1 + 5) break;
         const int py = map.y2 - static_cast<int>(offset);
