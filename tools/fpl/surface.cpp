@@ -4,18 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/numbers.h"
 #include "colours.h"
 #include "fonts/fonts.h"
 #include "main_screen.h"
-#include "number_text.h"
 #include "raster/raster.h"
 #include "screen/screen.h"
 #include "surface_map.h"
 
 namespace {
 
-// A whole decimal number of lo..hi.
-bool whole_number(const std::string& text, long lo, long hi, long& value)
+// One side of a picture size: digits only, a number of lo..hi.
+bool size_side(const std::string& text, long lo, long hi, long& value)
 {
     if (text.empty() || text.size() > 9) return false;
     for (char c : text)
@@ -28,8 +28,8 @@ bool picture_size(const std::string& text, int& width, int& height)
 {
     const std::size_t x = text.find('x');
     long w = 0, h = 0;
-    if (x == std::string::npos || !whole_number(text.substr(0, x), SURFACE_PNG_MIN_W, SURFACE_PNG_MAX_W, w) ||
-        !whole_number(text.substr(x + 1), SURFACE_PNG_MIN_H, SURFACE_PNG_MAX_H, h))
+    if (x == std::string::npos || !size_side(text.substr(0, x), SURFACE_PNG_MIN_W, SURFACE_PNG_MAX_W, w) ||
+        !size_side(text.substr(x + 1), SURFACE_PNG_MIN_H, SURFACE_PNG_MAX_H, h))
         return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
@@ -60,63 +60,64 @@ void print_number(std::FILE* out, float value)
 
 }  // namespace
 
-bool surface_options(const SurfaceArgs& args, SurfacePlan& plan, std::string& error)
+bool surface_options(const cli::CommandLine& line, SurfacePlan& plan, std::string& error)
 {
     long steps = SURFACE_STEPS_DEFAULT;
-    if (!args.steps.empty() && !whole_number(args.steps, SURFACE_STEPS_MIN, SURFACE_STEPS_MAX, steps)) {
-        error = "--steps takes a number of 2..1001, not \"" + args.steps + "\"";
+    for (const cli::Given& g : line.options) {
+        if (g.name == "steps" && !cli::integer(g, SURFACE_STEPS_MIN, SURFACE_STEPS_MAX, steps, error)) return false;
+        if (g.name == "size" && !picture_size(g.value, plan.width, plan.height)) {
+            error = "option --size: \"" + g.value + "\" is not WxH of 200x150..640x480";
+            return false;
+        }
+    }
+    plan.csv = line.has("csv");
+    plan.png = line.value("png");
+    if (plan.csv == line.has("png")) {
+        error = plan.csv ? "give --csv or --png, not both" : "give --csv or --png FILE";
         return false;
     }
-    if (args.csv == !args.png.empty()) {
-        error = args.csv ? "give --csv or --png, not both" : "give --csv or --png FILE";
+    if (!plan.csv && line.has("steps")) {
+        error = "option --steps is for --csv: the picture has a point a pixel";
         return false;
     }
-    if (!args.png.empty() && !args.steps.empty()) {
-        error = "--steps is for --csv: the picture has a point a pixel";
-        return false;
-    }
-    if (args.png.empty() && !args.size.empty()) {
-        error = "--size is for --png";
-        return false;
-    }
-    if (!args.size.empty() && !picture_size(args.size, plan.width, plan.height)) {
-        error = "--size takes WxH of 200x150..640x480, not \"" + args.size + "\"";
+    if (plan.csv && line.has("size")) {
+        error = "option --size is for --png";
         return false;
     }
     plan.axes.nx = plan.axes.ny = static_cast<int>(steps);
-    plan.csv = args.csv;
-    plan.png = args.png;
     return true;
 }
 
-bool surface_names(const SurfaceArgs& args, const fuzzy_project& p, SurfacePlan& plan, std::string& error)
+bool surface_names(const cli::CommandLine& line, const fuzzy_project& p, SurfacePlan& plan, std::string& error)
 {
     surface_axes& a = plan.axes;
-    a.output = find_variable(args.output, p.ausg_name, p.useout);
+    const std::string& output = line.operands[2];
+    a.output = find_variable(output, p.ausg_name, p.useout);
     if (a.output < 0) {
-        error = "no output named \"" + args.output + "\"";
+        error = "no output named \"" + output + "\"";
         return false;
     }
-    if (!find_input(args.xin, p, a.xin, error) || !find_input(args.yin, p, a.yin, error)) return false;
+    if (!find_input(line.operands[3], p, a.xin, error) || !find_input(line.operands[4], p, a.yin, error))
+        return false;
     if (a.xin == a.yin) {
         error = "the input " + std::string(p.eing_name[a.xin]) + " is on both axes";
         return false;
     }
     bool given[MAX_INPUTS] = {};
     for (int k = 0; k < p.useinp; ++k) plan.inputs[k] = (p.gri[k][0] + p.gri[k][1]) / 2;
-    for (const std::string& at : args.at) {
+    for (const cli::Given& g : line.options) {
+        if (g.name != "at") continue;
+        const std::string& at = g.value;
         const std::size_t eq = at.find('=');
         float value = 0;
-        const char* number = eq == std::string::npos ? nullptr : at.c_str() + eq + 1;
-        const char* end = at.c_str() + at.size();
-        if (!number || number == end || parse_number(number, end, value) != end) {
-            error = "--at takes INPUT=VALUE with a number, not \"" + at + "\"";
+        if (eq == std::string::npos || !cli::whole_number(at.substr(eq + 1), value)) {
+            error = "option --at: \"" + at + "\" is not INPUT=VALUE with a number";
             return false;
         }
         int k = 0;
         if (!find_input(at.substr(0, eq), p, k, error)) return false;
         if (k == a.xin || k == a.yin || given[k]) {
-            error = "--at names the input " + std::string(p.eing_name[k]) +
+            error = "option --at names the input " + std::string(p.eing_name[k]) +
                     (given[k] ? " twice" : ", which is on an axis");
             return false;
         }

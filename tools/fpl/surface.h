@@ -6,18 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "control_surface.h"
 #include "project.h"
-
-// The command line as given.
-struct SurfaceArgs {
-    std::string output, xin, yin;
-    std::string steps;            // empty: the default
-    std::vector<std::string> at;  // INPUT=VALUE
-    bool csv = false;
-    std::string png;              // the picture's path
-    std::string size;             // WxH, empty: the default
-};
 
 // What to make, once the names are found.
 struct SurfacePlan {
@@ -34,14 +25,14 @@ inline constexpr int SURFACE_STEPS_MIN = 2, SURFACE_STEPS_MAX = 1001;
 inline constexpr int SURFACE_PNG_MIN_W = 200, SURFACE_PNG_MIN_H = 150;
 inline constexpr int SURFACE_PNG_MAX_W = 640, SURFACE_PNG_MAX_H = 480;
 
-// The options that need no project: the steps, the form of the result and
-// the picture's size. false with error for a bad command line.
-bool surface_options(const SurfaceArgs& args, SurfacePlan& plan, std::string& error);
-// The output and the inputs named, matched as the reader matches names, and
-// the values of the inputs not on an axis (--at, else the middle of the
-// range). false with error for a name that is not there or an input named
-// twice.
-bool surface_names(const SurfaceArgs& args, const fuzzy_project& p, SurfacePlan& plan, std::string& error);
+// The options of "surface FILE OUTPUT XINPUT YINPUT" that need no project:
+// --steps, --csv or --png, --size. false with error for a bad command line.
+bool surface_options(const cli::CommandLine& line, SurfacePlan& plan, std::string& error);
+// The output and the inputs the operands name, matched as the reader matches
+// names, and the values of the inputs not on an axis (--at INPUT=VALUE, else
+// the middle of the range). false with error for a name that is not there,
+// an input named twice or a bad --at.
+bool surface_names(const cli::CommandLine& line, const fuzzy_project& p, SurfacePlan& plan, std::string& error);
 
 // The header XINPUT,YINPUT,OUTPUT, then one line x,y,value a grid point, x in
 // the outer loop; numbers with 9 significant digits, value empty where no
