@@ -143,8 +143,9 @@ void Simulator::run(int fd, int stop_fd)
         double wake = options_.inputs_enabled ? next_inputs : now + 1000;
         if (!pending.empty())
             wake = std::min(wake, pending.front().at);
-        const int wait_ms = int(std::ceil(std::max(0.0, wake - ms_since(t0))));
-        const unsigned seen = serial_wait(fd, wait_ms, stop_fd);
+        // To the microsecond: a character due in 0.3 ms must not wait 1 ms.
+        const auto until = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(wake));
+        const unsigned seen = serial_wait_until(fd, until, stop_fd);
         if (seen & wait_wake)
             return;
         if (!(seen & wait_line))
