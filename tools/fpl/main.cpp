@@ -1,5 +1,5 @@
-// fpl: checks, evaluates, normalises, prints and exports FPL project files
-// without the workbench.
+// fpl: checks, evaluates, normalises, prints, exports and imports FPL project
+// files, and maps their control surfaces, without the workbench.
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "import.h"
 #include "load.h"
 #include "project_print.h"
+#include "surface.h"
 
 namespace {
 
@@ -25,9 +26,13 @@ const char usage_text[] =
     "       fpl write IN OUT               read IN, write it in the workbench's layout to OUT\n"
     "       fpl print FILE [--lines N]     the project listing, N lines a page (30..80, default 65)\n"
     "       fpl export --fll FILE          the controller as FLL text\n"
-    "       fpl export --fcl FILE          the controller as IEC 61131-7 FCL\n"
+    "       fpl export --fcl FILE [--fcl-dialect=strict|fuzzylite]\n"
+    "                                      the controller as IEC 61131-7 FCL\n"
     "       fpl import IN OUT [--from fll|fcl|fis] [--singletons]\n"
     "                                      a controller from FLL, FCL or FIS as the project OUT\n"
+    "       fpl surface FILE OUTPUT XINPUT YINPUT [--steps N] [--at INPUT=VALUE]...\n"
+    "                   (--csv | --png FILE [--size WxH])\n"
+    "                                      OUTPUT over a grid of two inputs\n"
     "       fpl -h | --help | --version\n";
 
 const char help_text[] =
@@ -44,6 +49,19 @@ const char help_text[] =
     "cannot hold with the line and the reason (writing nothing). --singletons puts\n"
     "each term of a Mamdani output at its centroid as a singleton.\n"
     "\n"
+    "Exports write each number so that a reader in double gets the project's value\n"
+    "exactly. --fcl-dialect=fuzzylite writes the FCL that fuzzylite reads, which\n"
+    "differs from the standard: no ACCU in the rule block, \"DEFAULT := 0 | NC\",\n"
+    "conclusions joined by \"and\", and \"IS any\" for a rule that tests no input\n"
+    "(the standard form tests a term \"any_fpl\" that holds everywhere).\n"
+    "\n"
+    "surface evaluates OUTPUT at N points per axis (default 41, 2..1001) from each\n"
+    "input's minimum to its maximum; the other inputs stand at --at or at the\n"
+    "middle of their range. --csv prints XINPUT,YINPUT,OUTPUT and a line x,y,value\n"
+    "a point, x in the outer loop, value empty where no rule fires for OUTPUT.\n"
+    "--png draws the workbench's map of the surface, WxH pixels (200x150..640x480,\n"
+    "default 640x480), one point a pixel.\n"
+    "\n"
     "Options take their value as --lines=N or --lines N; \"--\" ends the options.\n"
     "Exit status: 0 success, 1 a fault in the file, the input or the output, 2 the\n"
     "file cannot be opened or read, or the command line is wrong.\n";
@@ -58,7 +76,8 @@ bool operands(const cli::CommandLine& line, std::size_t count, std::string& erro
 {
     if (line.operands.size() == count + 1)
         return true;
-    error = line.operands[0] + " takes " + (count == 1 ? "one FILE" : "IN and OUT");
+    error = line.operands[0] + " takes " +
+            (count == 1 ? "one FILE" : count == 2 ? "IN and OUT" : "FILE OUTPUT XINPUT YINPUT");
     return false;
 }
 
@@ -96,6 +115,29 @@ int import(const cli::CommandLine& line)
     return write_fpl(line.operands[2].c_str(), prj) ? EXIT_READ_FAULT : 0;
 }
 
+int surface(const cli::CommandLine& line)
+{
+    std::string error;
+    SurfacePlan plan;
+    if (!cli::only(line, {"steps", "at", "csv", "png", "size"}, "surface", error) || !operands(line, 4, error) ||
+        !surface_options(line, plan, error))
+        return usage(error);
+    const std::string& file = line.operands[1];
+    if (int status = load_defined_project(file.c_str(), prj))
+        return status;
+    if (!surface_names(line, prj, plan, error)) {
+        std::fprintf(stderr, "fpl: %s: %s\n", file.c_str(), error.c_str());
+        return cli::kUsageStatus;
+    }
+    if (plan.csv)
+        return surface_csv(stdout, plan, prj);
+    if (surface_png(plan, error)) {
+        std::fprintf(stderr, "fpl: %s\n", error.c_str());
+        return EXIT_READ_FAULT;
+    }
+    return 0;
+}
+
 int run(const cli::CommandLine& line)
 {
     const std::string& command = line.operands[0];
@@ -131,19 +173,28 @@ int run(const cli::CommandLine& line)
         return print_prj(stdout, static_cast<int>(lines), prj) ? EXIT_READ_FAULT : 0;
     }
     if (command == "export") {
-        if (!cli::only(line, {"fll", "fcl"}, command, error))
+        if (!cli::only(line, {"fll", "fcl", "fcl-dialect"}, command, error))
             return usage(error);
-        if (line.options.size() != 1)
+        if (line.has("fll") == line.has("fcl"))
             return usage("export takes --fll or --fcl");
+        const std::string dialect = line.value("fcl-dialect", "strict");
+        if (line.has("fcl-dialect") && !line.has("fcl"))
+            return usage("option --fcl-dialect goes with --fcl");
+        if (dialect != "strict" && dialect != "fuzzylite")
+            return usage("option --fcl-dialect takes strict or fuzzylite, not \"" + dialect + "\"");
         if (!operands(line, 1, error))
             return usage(error);
         if (int status = load_defined_project(line.operands[1].c_str(), prj))
             return status;
-        const int result = line.has("fll") ? export_fll(stdout, prj) : export_fcl(stdout, prj);
+        const int result =
+            line.has("fll") ? export_fll(stdout, prj)
+                            : export_fcl(stdout, prj, dialect == "strict" ? fcl_dialect::strict : fcl_dialect::fuzzylite);
         return result ? EXIT_READ_FAULT : 0;
     }
     if (command == "import")
         return import(line);
+    if (command == "surface")
+        return surface(line);
     return usage("unknown command " + command);
 }
 
@@ -159,7 +210,9 @@ int main(int argc, char** argv)
 
     cli::CommandLine line;
     std::string error;
-    if (!cli::parse(argc, argv, {{"rules"}, {"lines", true}, {"fll"}, {"fcl"}, {"from", true}, {"singletons"}},
+    if (!cli::parse(argc, argv,
+                    {{"rules"}, {"lines", true}, {"fll"}, {"fcl"}, {"fcl-dialect", true}, {"from", true},
+                     {"singletons"}, {"steps", true}, {"at", true}, {"csv"}, {"png", true}, {"size", true}},
                     line, error))
         return usage(error);
     if (line.help || line.version)
