@@ -158,6 +158,11 @@ int mouse_taste_nostop(int* x, int* y)
     return code;
 }
 
+int button_wait_ms()
+{
+    return screen::mouse_status().buttons & 1 ? event_wait_ms : 0;
+}
+
 int mouse_taste_within(int ms, int* x, int* y)
 {
     const int64_t end = clk::now_ms() + ms;
@@ -183,7 +188,7 @@ int mouse_release(const graph_rect& r)
             mgshape(inside ? 3 : 0, inside ? 9 : 0, inside ? mg_check_mark : mg_standard);
             shape_check = inside;
         }
-        screen::wait_input(event_wait_ms);
+        screen::wait_input(button_wait_ms());
     }
     mhide();
     mgshape(0, 0, mg_standard);

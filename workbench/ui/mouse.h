@@ -41,6 +41,10 @@ int mouse_taste_within(int ms, int* x, int* y);
 // input event ends the wait sooner, and so does the clock's tick while a
 // tick handler is installed.
 constexpr int event_wait_ms = 1000;
+// The wait of a loop that has just seen the left button pressed: until the
+// next event while the button is held; none when it is up already (press
+// and release came together), so that the loop looks again at once.
+int button_wait_ms();
 // Waits for the left button to be released; 1 if it was released strictly
 // inside r (or was not held, or there is no mouse), else 0.
 int mouse_release(const graph_rect& r);
