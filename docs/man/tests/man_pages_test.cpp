@@ -39,7 +39,7 @@ std::string run_help(const fs::path& program, const fs::path& dir)
         if (chdir(dir.c_str()) != 0) _exit(127);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("DISPLAY");
-        freopen("/dev/null", "r", stdin);
+        if (!freopen("/dev/null", "r", stdin)) _exit(127);
         execl(program.c_str(), program.c_str(), "--help", static_cast<char*>(nullptr));
         _exit(127);
     }
