@@ -47,8 +47,9 @@ struct MotionDisplay {
     std::function<void(int phase, std::int64_t passes, double seconds)> phase_done;
     // A run of a real-mode operation begins.
     std::function<void(MotionLeg leg)> leg_started;
-    // Time to show what moved: every simulation frame, and about ten times
-    // a second in the pulse loop.
+    // Time to show what moved: every simulation frame, and every 20 ms in
+    // the pulse loop, in the rest of a pass: there a call should take less
+    // than the pass, so it shows a part of what moved.
     std::function<void()> progress;
     // The views and the information window should be redrawn.
     std::function<void()> redraw;

@@ -1,8 +1,8 @@
 // Driving the real motors: the pulse loop and the execution of a move.
 #include "alerts.h"
 #include "card_io.h"
-#include "event_pump.h"
 #include "common.h"
+#include "event_pump.h"
 #include "hardware.h"
 #include "motion.h"
 #include "motion_clock.h"
@@ -26,7 +26,7 @@ constexpr std::int64_t PassNs = 500'000;
 // A pass starting this much after its time moves the schedule on, so the
 // passes after it keep their spacing instead of hurrying to catch up.
 constexpr std::int64_t LateNs = 20'000;
-constexpr std::int64_t ProgressNs = 100'000'000;
+constexpr std::int64_t ProgressNs = 20'000'000;
 constexpr std::int32_t PassWrap = 86486400;
 constexpr int CalibrationPasses = 2000;
 constexpr std::int16_t CalibrationDelay = 2000;

@@ -28,9 +28,7 @@ std::string export_header(const char* mark, const fuzzy_project& p,
 
 int put_text(std::FILE* out, const std::string& text)
 {
-    if (std::fputs(text.c_str(), out) < 0)
-        return -1;
-    return std::fflush(out) == 0 ? 0 : -1;
+    return std::fputs(text.c_str(), out) < 0 ? -1 : 0;
 }
 
 std::vector<export_rule> export_rules(const fuzzy_project& p, controller_format f)
