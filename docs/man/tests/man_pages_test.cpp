@@ -24,12 +24,17 @@ const char* const programs[] = {
     "fuzzy-workbench", "tavinor", "fpl", "plcsim", "plclink", "tavinor-cli", "ui-gallery", "fuzzy-archive",
 };
 
-// Runs `program --help` in dir with stdout and stderr together; kills it after
-// a generous limit so a program that waits for input cannot hang the suite.
-std::string run_help(const fs::path& program, const fs::path& dir)
+struct ProgramRun {
+    std::string text;  // stdout and stderr together
+    int status = -1;   // the exit status, -1 when it did not exit
+};
+
+// Runs `program argument` in dir; kills it after a generous limit so a
+// program that waits for input cannot hang the suite.
+ProgramRun run_program(const fs::path& program, const char* argument, const fs::path& dir)
 {
     int out[2];
-    if (pipe(out) != 0) return {};
+    if (pipe(out) != 0) return {"[no pipe]"};
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);
@@ -40,11 +45,12 @@ std::string run_help(const fs::path& program, const fs::path& dir)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("DISPLAY");
         if (!freopen("/dev/null", "r", stdin)) _exit(127);
-        execl(program.c_str(), program.c_str(), "--help", static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
-    std::string text;
+    ProgramRun run;
+    std::string& text = run.text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -52,7 +58,7 @@ std::string run_help(const fs::path& program, const fs::path& dir)
         pollfd p{out[0], POLLIN, 0};
         if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
             kill(pid, SIGKILL);
-            text += "\n[killed: --help did not end]";
+            text += std::string("\n[killed: ") + argument + " did not end]";
             break;
         }
         char buffer[4096];
@@ -63,7 +69,8 @@ std::string run_help(const fs::path& program, const fs::path& dir)
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return text;
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    return run;
 }
 
 // The usage proper: a program that refuses --help first complains about it.
@@ -94,6 +101,16 @@ std::string page_text(const fs::path& page)
     return text;
 }
 
+// The page's section NAME (".SH NAME" up to the next ".SH"), or "".
+std::string section(const std::string& text, const std::string& name)
+{
+    const std::string head = ".SH " + name + "\n";
+    const auto at = text.find(head);
+    if (at == std::string::npos) return {};
+    const auto end = text.find("\n.SH ", at + head.size());
+    return text.substr(at + head.size(), end == std::string::npos ? std::string::npos : end - at - head.size());
+}
+
 class ManPage : public testing::TestWithParam<const char*> {};
 
 TEST_P(ManPage, DocumentsEveryOptionOfTheHelp)
@@ -110,13 +127,38 @@ TEST_P(ManPage, DocumentsEveryOptionOfTheHelp)
     // --help must not leave anything behind where it runs.
     const fs::path dir = fs::temp_directory_path() / ("man_pages_test_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const std::string help = run_help(program, dir);
+    const std::string help = run_program(program, "--help", dir).text;
     fs::remove_all(dir);
 
     EXPECT_EQ(help.find("[killed"), std::string::npos) << help;
     for (const std::string& option : options_named(usage_part(help)))
         EXPECT_NE(text.find(option), std::string::npos)
             << page.string() << " does not document " << option << "\n--help says:\n" << help;
+}
+
+// The page says what the exit statuses are, among them the one the program
+// gives for a wrong command line.
+TEST_P(ManPage, ExitStatusNamesTheStatusOfAWrongCommandLine)
+{
+    const char* bin = std::getenv("KORV_BIN");
+    ASSERT_NE(bin, nullptr);
+    const fs::path program = fs::path(bin) / GetParam();
+    if (!fs::exists(program)) GTEST_SKIP() << GetParam() << " is not built";
+
+    const fs::path page = fs::path("docs/man") / (std::string(GetParam()) + ".1");
+    const std::string statuses = section(page_text(page), "EXIT STATUS");
+    ASSERT_FALSE(statuses.empty()) << page.string() << " has no EXIT STATUS section";
+
+    const fs::path dir = fs::temp_directory_path() / ("man_pages_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const ProgramRun wrong = run_program(program, "--no-such-option", dir);
+    fs::remove_all(dir);
+
+    ASSERT_GT(wrong.status, 0) << wrong.text;
+    const std::regex named("(^|[^0-9])" + std::to_string(wrong.status) + "([^0-9]|$)");
+    EXPECT_TRUE(std::regex_search(statuses, named))
+        << page.string() << "'s EXIT STATUS does not name " << wrong.status << ", the status of\n"
+        << wrong.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ManPage, testing::ValuesIn(programs),
