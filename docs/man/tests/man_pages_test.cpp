@@ -29,10 +29,13 @@ struct ProgramRun {
     int status = -1;   // the exit status, -1 when it did not exit
 };
 
-// Runs `program argument` in dir; kills it after a generous limit so a
+// Runs `program argument` in a directory of its own, so that it must not
+// leave anything behind where it runs; kills it after a generous limit so a
 // program that waits for input cannot hang the suite.
-ProgramRun run_program(const fs::path& program, const char* argument, const fs::path& dir)
+ProgramRun run_program(const fs::path& program, const char* argument)
 {
+    const fs::path dir = fs::temp_directory_path() / ("man_pages_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
     int out[2];
     if (pipe(out) != 0) return {"[no pipe]"};
     const pid_t pid = fork();
@@ -70,6 +73,7 @@ ProgramRun run_program(const fs::path& program, const char* argument, const fs::
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    fs::remove_all(dir);
     return run;
 }
 
@@ -111,25 +115,28 @@ std::string section(const std::string& text, const std::string& name)
     return text.substr(at + head.size(), end == std::string::npos ? std::string::npos : end - at - head.size());
 }
 
-class ManPage : public testing::TestWithParam<const char*> {};
+// A built program and its page.
+class ManPage : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        const char* bin = std::getenv("KORV_BIN");
+        ASSERT_NE(bin, nullptr);
+        program = fs::path(bin) / GetParam();
+        if (!fs::exists(program)) GTEST_SKIP() << GetParam() << " is not built";
+        page = fs::path("docs/man") / (std::string(GetParam()) + ".1");
+        ASSERT_TRUE(fs::exists(page)) << "no manual page for " << GetParam();
+        text = page_text(page);
+    }
+
+    fs::path program;
+    fs::path page;
+    std::string text;
+};
 
 TEST_P(ManPage, DocumentsEveryOptionOfTheHelp)
 {
-    const char* bin = std::getenv("KORV_BIN");
-    ASSERT_NE(bin, nullptr);
-    const fs::path program = fs::path(bin) / GetParam();
-    if (!fs::exists(program)) GTEST_SKIP() << GetParam() << " is not built";
-
-    const fs::path page = fs::path("docs/man") / (std::string(GetParam()) + ".1");
-    ASSERT_TRUE(fs::exists(page)) << "no manual page for " << GetParam();
-    const std::string text = page_text(page);
-
-    // --help must not leave anything behind where it runs.
-    const fs::path dir = fs::temp_directory_path() / ("man_pages_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string help = run_program(program, "--help", dir).text;
-    fs::remove_all(dir);
-
+    const std::string help = run_program(program, "--help").text;
     EXPECT_EQ(help.find("[killed"), std::string::npos) << help;
     for (const std::string& option : options_named(usage_part(help)))
         EXPECT_NE(text.find(option), std::string::npos)
@@ -140,19 +147,10 @@ TEST_P(ManPage, DocumentsEveryOptionOfTheHelp)
 // gives for a wrong command line.
 TEST_P(ManPage, ExitStatusNamesTheStatusOfAWrongCommandLine)
 {
-    const char* bin = std::getenv("KORV_BIN");
-    ASSERT_NE(bin, nullptr);
-    const fs::path program = fs::path(bin) / GetParam();
-    if (!fs::exists(program)) GTEST_SKIP() << GetParam() << " is not built";
-
-    const fs::path page = fs::path("docs/man") / (std::string(GetParam()) + ".1");
-    const std::string statuses = section(page_text(page), "EXIT STATUS");
+    const std::string statuses = section(text, "EXIT STATUS");
     ASSERT_FALSE(statuses.empty()) << page.string() << " has no EXIT STATUS section";
 
-    const fs::path dir = fs::temp_directory_path() / ("man_pages_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const ProgramRun wrong = run_program(program, "--no-such-option", dir);
-    fs::remove_all(dir);
+    const ProgramRun wrong = run_program(program, "--no-such-option");
 
     ASSERT_GT(wrong.status, 0) << wrong.text;
     const std::regex named("(^|[^0-9])" + std::to_string(wrong.status) + "([^0-9]|$)");
