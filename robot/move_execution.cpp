@@ -52,6 +52,18 @@ void ServeIfDue(std::int64_t now)
     serve_events();
 }
 
+// Waits on the motion clock until deadline, serving the window system
+// meanwhile; returns early when a stop is requested.
+void WaitServing(std::int64_t deadline_ns)
+{
+    MotionClock& clock = motion_clock();
+    for (std::int64_t now = clock.now_ns(); now < deadline_ns; now = clock.now_ns()) {
+        ServeIfDue(now);
+        if (StopRequested) return;
+        clock.wait_until(std::min(deadline_ns, last_served + ServePeriodNs));
+    }
+}
+
 bool Reached(int m)
 {
     return MotorDirection[m] == SteppingUp ? Robot.qSteps[m] >= target[m]
@@ -137,16 +149,6 @@ std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test)
         alerts().exclamation("The I/O card did not complete an A/D conversion.\n"
                              "The switch was taken as not active.");
     return passes;
-}
-
-void WaitServing(std::int64_t deadline_ns)
-{
-    MotionClock& clock = motion_clock();
-    for (std::int64_t now = clock.now_ns(); now < deadline_ns; now = clock.now_ns()) {
-        ServeIfDue(now);
-        if (StopRequested) return;
-        clock.wait_until(std::min(deadline_ns, last_served + ServePeriodNs));
-    }
 }
 
 void MoveClass::Execute()

@@ -3,6 +3,7 @@
 #include "card_io.h"
 #include "editor.h"
 #include "eye_point.h"
+#include "files/safe_write.h"
 #include "hourglass.h"
 #include "hardware.h"
 #include "motion_calls.h"
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -289,9 +289,10 @@ void MyMDIClient::StartEditor(const std::string& file)
         OpenOwnEditor(file);
         return;
     }
-    // Another program needs a file to open. Opened for appending, so that an
-    // existing file keeps what it holds.
-    if (file.empty() && !std::ofstream(newFile, std::ios::app)) {
+    // Another program needs a file to open: an empty one where there is none;
+    // an existing file keeps what it holds.
+    std::error_code missing;
+    if (file.empty() && !std::filesystem::exists(newFile, missing) && files::write_safely(newFile, "") != 0) {
         Box(BoxKind::Plain, Format("Unable to run %s", std::string("the editor: cannot create ") + newFile),
             ProgramTitle);
         return;

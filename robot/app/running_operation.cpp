@@ -79,8 +79,9 @@ bool RunningOperation::eventFilter(QObject* target, QEvent* event)
     const QWidget* modal = QApplication::activeModalWidget();
     if (event->type() == QEvent::Close) {
         // Closing a window now would ask questions in the middle of the
-        // motion; a menu or a message box closes as usual.
-        const bool refused = widget->isWindow() && widget->windowType() != Qt::Popup && !Within(widget, modal);
+        // motion; menus, tool tips and a message box close as usual.
+        const Qt::WindowType type = widget->windowType();
+        const bool refused = (type == Qt::Window || type == Qt::Dialog) && !Within(widget, modal);
         if (refused) event->ignore();
         return refused;
     }

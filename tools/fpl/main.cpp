@@ -25,7 +25,8 @@ const char usage_text[] =
     "       fpl write IN OUT               read IN, write it in the workbench's layout to OUT\n"
     "       fpl print FILE [--lines N]     the project listing, N lines a page (30..80, default 65)\n"
     "       fpl export --fll FILE          the controller as FLL text\n"
-    "       fpl export --fcl FILE          the controller as IEC 61131-7 FCL\n"
+    "       fpl export --fcl FILE [--fcl-dialect=strict|fuzzylite]\n"
+    "                                      the controller as IEC 61131-7 FCL\n"
     "       fpl import IN OUT [--from fll|fcl|fis] [--singletons]\n"
     "                                      a controller from FLL, FCL or FIS as the project OUT\n"
     "       fpl -h | --help | --version\n";
@@ -43,6 +44,12 @@ const char help_text[] =
     "a warning line for each change it had to make, and refuses what the workbench\n"
     "cannot hold with the line and the reason (writing nothing). --singletons puts\n"
     "each term of a Mamdani output at its centroid as a singleton.\n"
+    "\n"
+    "Exports write each number so that a reader in double gets the project's value\n"
+    "exactly. --fcl-dialect=fuzzylite writes the FCL that fuzzylite reads, which\n"
+    "differs from the standard: no ACCU in the rule block, \"DEFAULT := 0 | NC\",\n"
+    "conclusions joined by \"and\", and \"IS any\" for a rule that tests no input\n"
+    "(the standard form tests a term \"any_fpl\" that holds everywhere).\n"
     "\n"
     "Options take their value as --lines=N or --lines N; \"--\" ends the options.\n"
     "Exit status: 0 success, 1 a fault in the file, the input or the output, 2 the\n"
@@ -131,15 +138,22 @@ int run(const cli::CommandLine& line)
         return print_prj(stdout, static_cast<int>(lines), prj) ? EXIT_READ_FAULT : 0;
     }
     if (command == "export") {
-        if (!cli::only(line, {"fll", "fcl"}, command, error))
+        if (!cli::only(line, {"fll", "fcl", "fcl-dialect"}, command, error))
             return usage(error);
-        if (line.options.size() != 1)
+        if (line.has("fll") == line.has("fcl"))
             return usage("export takes --fll or --fcl");
+        const std::string dialect = line.value("fcl-dialect", "strict");
+        if (line.has("fcl-dialect") && !line.has("fcl"))
+            return usage("option --fcl-dialect goes with --fcl");
+        if (dialect != "strict" && dialect != "fuzzylite")
+            return usage("option --fcl-dialect takes strict or fuzzylite, not \"" + dialect + "\"");
         if (!operands(line, 1, error))
             return usage(error);
         if (int status = load_defined_project(line.operands[1].c_str(), prj))
             return status;
-        const int result = line.has("fll") ? export_fll(stdout, prj) : export_fcl(stdout, prj);
+        const int result =
+            line.has("fll") ? export_fll(stdout, prj)
+                            : export_fcl(stdout, prj, dialect == "strict" ? fcl_dialect::strict : fcl_dialect::fuzzylite);
         return result ? EXIT_READ_FAULT : 0;
     }
     if (command == "import")
@@ -159,7 +173,8 @@ int main(int argc, char** argv)
 
     cli::CommandLine line;
     std::string error;
-    if (!cli::parse(argc, argv, {{"rules"}, {"lines", true}, {"fll"}, {"fcl"}, {"from", true}, {"singletons"}},
+    if (!cli::parse(argc, argv, {{"rules"}, {"lines", true}, {"fll"}, {"fcl"}, {"fcl-dialect", true}, {"from", true},
+                                        {"singletons"}},
                     line, error))
         return usage(error);
     if (line.help || line.version)

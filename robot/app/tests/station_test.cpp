@@ -847,6 +847,27 @@ TEST_F(OwnEditor, AFileKeepsItsLineEndsAndCodePage)
     EXPECT_EQ(LastBox().text.rfind("Unable to open the move file 'folder.mov':\n", 0), 0u) << LastBox().text;
 }
 
+TEST_F(OwnEditor, SavingWritesThroughALinkAndAFailureIsSaid)
+{
+    fs::create_directory("moves");
+    std::ofstream("moves/real.mov", std::ios::binary) << GoodMove;
+    fs::create_symlink("moves/real.mov", "linked.mov");
+    MoveEditor editor(dialogs_, nullptr, nullptr);
+    ASSERT_TRUE(editor.Open("linked.mov"));
+    editor.Text()->moveCursor(QTextCursor::Start);
+    editor.Text()->insertPlainText("% changed\n");
+    ASSERT_TRUE(editor.Save());
+    EXPECT_TRUE(fs::is_symlink("linked.mov"));
+    EXPECT_EQ(Read("moves/real.mov"), std::string("% changed\n") + GoodMove);
+
+    // Where the file cannot be written (its directory has gone), the reason is said.
+    fs::rename("moves", "elsewhere");
+    editor.Text()->insertPlainText("% again\n");
+    EXPECT_FALSE(editor.Save());
+    EXPECT_EQ(LastBox().text, "Unable to save the move file 'linked.mov':\nNo such file or directory.");
+    EXPECT_EQ(Read("elsewhere/real.mov"), std::string("% changed\n") + GoodMove);
+}
+
 TEST_F(Station, AWholeSessionOnTheSimulatedCard)
 {
     StartUp(true);
