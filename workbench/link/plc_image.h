@@ -72,6 +72,20 @@ bool decode_input(const std::uint8_t* in, int layout, int k, fuzzy_project& p);
 bool decode_output(const std::uint8_t* in, int layout, int o, fuzzy_project& p);
 void decode_rule_group(const std::uint8_t in[group_bytes], int g, fuzzy_project& p);
 
+// How the ranges in use fit the integer layout: all within 16 bits, some
+// narrower than 100 (they lose precision), or some beyond 16 bits.
+enum integer_fit { ranges_fit, ranges_narrow, ranges_outside };
+integer_fit integer_ranges(const fuzzy_project& p);
+
+// Whether output o that the PLC computed from the image (plc, as its output
+// word holds it) differs from the workbench's own value host by more than
+// the layout accounts for. In floating point the tables, the inputs and the
+// output each lose their last KG bit, which moves an output by far less
+// than 2^-16 of its range; the integer layout also truncates the output
+// word, so there any value the host's would truncate to within that margin
+// agrees.
+bool plc_output_differs(float host, float plc, const fuzzy_project& p, int o, int layout);
+
 // Whether the header's counts fit the project's tables.
 bool header_counts_fit(const plc_header& h);
 // Whether every used rule entry names -1 or one of its variable's functions.

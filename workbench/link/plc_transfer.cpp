@@ -94,31 +94,15 @@ int groups_used()
     return (prj.userule + group_rules - 1) / group_rules;
 }
 
-bool outside_int(float v)
-{
-    return v < -32768.0f || v > 32767.0f;
-}
-
 // The integer layout holds only 16-bit ranges; narrow ones lose precision.
 bool integer_ranges_fit()
 {
-    bool narrow = false;
-    auto check = [&](const float (&r)[2]) {
-        if (outside_int(r[0]) || outside_int(r[1]))
-            return false;
-        narrow = narrow || r[1] - r[0] < 100;
-        return true;
-    };
-    bool fit = true;
-    for (int k = 0; k < prj.useinp; ++k)
-        fit = fit && check(prj.gri[k]);
-    for (int o = 0; o < prj.useout; ++o)
-        fit = fit && check(prj.gro[o]);
-    if (!fit) {
+    const integer_fit fit = integer_ranges(prj);
+    if (fit == ranges_outside) {
         say(range_error);
         return false;
     }
-    if (narrow)
+    if (fit == ranges_narrow)
         say(range_warning);
     return true;
 }
