@@ -21,6 +21,9 @@ extern const std::uint16_t offs[2][7];
 
 constexpr std::uint16_t probe_word = 1370;  // readable only in a floating-point block
 constexpr std::uint16_t input_values_word = 2;
+// Where the fuzzy block writes its outputs, by layout: output o at 22 + 2o
+// (KG) or 12 + o (KF), after the inputs and before the status word.
+constexpr std::uint16_t output_values_word[2] = {22, 12};
 constexpr int header_bytes = 16;
 constexpr int name_bytes = 8;
 constexpr int group_rules = 10;
