@@ -37,20 +37,6 @@ struct screen_state {
 const char* input_name(int i) { return i < prj.useinp ? prj.eing_name[i] : empty_name; }
 const char* output_name(int o) { return o < prj.useout ? prj.ausg_name[o] : empty_name; }
 
-void dreieck(const graph_rect& r, int colour)
-{
-    using namespace bgi;
-    const int x = r.x2, cy = (r.y1 + r.y2) / 2;
-    const Point corners[3] = {{x + 57, cy + 8}, {x + 57, cy - 8}, {x + 72, cy}};
-    setfillstyle(SOLID_FILL, colour);
-    setcolor(colour);
-    fillpoly(3, corners);
-    setcolor(15);
-    line(x + 57, cy - 8, x + 72, cy);
-    setcolor(13);
-    line(x + 57, cy + 8, x + 72, cy);
-}
-
 void show_rule()
 {
     if (prj.userule == 0) return;
@@ -254,6 +240,20 @@ int click_command(screen_state& s, int x, int y)
 
 }  // namespace
 
+void dreieck(const graph_rect& r, int colour)
+{
+    using namespace bgi;
+    const int x = r.x2, cy = (r.y1 + r.y2) / 2;
+    const Point corners[3] = {{x + 57, cy + 8}, {x + 57, cy - 8}, {x + 72, cy}};
+    setfillstyle(SOLID_FILL, colour);
+    setcolor(colour);
+    fillpoly(3, corners);
+    setcolor(15);
+    line(x + 57, cy - 8, x + 72, cy);
+    setcolor(13);
+    line(x + 57, cy + 8, x + 72, cy);
+}
+
 void menue_beobachten()
 {
     screen_state s;
@@ -264,6 +264,7 @@ void menue_beobachten()
     YLEN = static_cast<int16_t>(fb.y2 - fb.y1 - 95);
     const int16_t saved_xsr = XSR;
     XSR = static_cast<int16_t>(XST + 81);
+    FlgPlcOut = 0;
     draw_layout(s);
     float values[MAX_INPUTS] = {};
     if (input_empfangen(values) != 0) {
