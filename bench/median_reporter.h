@@ -1,6 +1,7 @@
-// A console reporter that keeps, per benchmark, the run's figures for
-// printing ratios after the table: the one run, or the median of the
-// repetitions when they are asked for (--benchmark_repetitions=N).
+// A console reporter that keeps, per benchmark (its name, with its arguments
+// after a "/"), the run's figures for printing ratios and summaries after
+// the table: the one run, or the median of the repetitions when they are
+// asked for (--benchmark_repetitions=N).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,13 @@ public:
     struct Figures {
         double seconds = 0;     // real time per iteration
         double items_rate = 0;  // items per second, when the benchmark counts items
+        std::map<std::string, double> counters;  // the benchmark's own counters
+
+        double counter(const std::string& name) const
+        {
+            const auto it = counters.find(name);
+            return it != counters.end() ? it->second : 0;
+        }
     };
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -28,10 +36,12 @@ public:
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (run.error_occurred || !(median || single))
                 continue;
-            Figures& f = figures[run.run_name.function_name];
+            const std::string& args = run.run_name.args;
+            Figures& f = figures[run.run_name.function_name + (args.empty() ? "" : "/" + args)];
             f.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const auto items = run.counters.find("items_per_second");
             f.items_rate = items != run.counters.end() ? double(items->second) : 0;
+            for (const auto& [name, counter] : run.counters) f.counters[name] = double(counter);
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -1,28 +1,40 @@
-// Moving the robot on the simulated card: each sample move executed on the
-// monotonic clock (wall time against the move's time and against its passes
-// at 0.5 ms, the distribution of the pass period), the Delay calibration,
-// and a simulation at time scaling 2 into a 640×480 view (wall time against
-// FullTime / 2, frames per second). Figures only: the goals are judged by
+// Moving the robot on the simulated card as the station shows it, with the
+// motion drawn into a 640×480 view: each sample move executed on the
+// monotonic clock with the arm redrawn every 20 ms between passes (the pass
+// period's median, 99th percentile and worst, wall time against the move's
+// passes at 0.5 ms and its pauses, the processor's share, and whether the
+// loop ran under real-time scheduling), and a simulation at time scaling 2
+// paced to a 60 Hz display (wall time against FullTime / 2, the frames shown
+// a second of wall time, the processor's share). With repetitions the lines
+// after the table give the medians. Figures only: the goals are judged by
 // reading them.
+//
+// --no-realtime paces the pulse loop under ordinary scheduling.
+#include "arm_animation.h"
 #include "arm_start.h"
 #include "card_io.h"
-#include "hardware.h"
 #include "image_canvas.h"
+#include "median_reporter.h"
 #include "motion.h"
 #include "motion_clock.h"
 #include "move.h"
-#include "pass_recorder.h"
+#include "pass_periods.h"
+#include "pacing_option.h"
 #include "robot.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr int ViewWidth = 640, ViewHeight = 480;
+const VECTOR FrontEye{0.1, -1600, 400};
+const VECTOR FrontAt{0, 0, 400};
 
 std::string Asset(const std::string& relative)
 {
@@ -41,8 +53,13 @@ constexpr Sample Samples[] = {
     {"assets/robots/scara.rbt", "assets/moves/scara.mov"},
 };
 
-std::vector<std::string> summary;
+// Every pass period of every run, for the figures over all of them.
 std::vector<double> allPeriods;
+
+double CpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
 
 bool Load(const Sample& sample)
 {
@@ -68,53 +85,34 @@ void BM_Execute(benchmark::State& state)
         return;
     }
     const double pauses = PauseSeconds();
-    PassRecorder clock;
-    set_motion_clock(&clock);
+    ImageCanvas view(ViewWidth, ViewHeight);
+    ArmAnimation arm(view, FrontEye, FrontAt, true);
+    PassPeriods rhythm;
     std::int64_t passes = 0;
-    Display.phase_done = [&](int, std::int64_t k, double) {
-        passes += k;
-        clock.PhaseDone();
-    };
-    double wall = 0;
+    Display.pass_started = [&rhythm](std::int64_t start, bool first) { rhythm.started(start, first); };
+    Display.phase_done = [&passes](int, std::int64_t k, double) { passes += k; };
+    Display.progress = [&arm] { arm.Frame(); };
+    MotionClock& clock = motion_clock();
+    double wall = 0, cpu = 0;
     for (auto _ : state) {
+        const double cpu0 = CpuSeconds();
         const std::int64_t begin = clock.now_ns();
         Move.Execute();
         wall = double(clock.now_ns() - begin) * 1e-9;
+        cpu = CpuSeconds() - cpu0;
     }
-    set_motion_clock(nullptr);
     Display = MotionDisplay{};
 
-    const std::vector<double> periods = clock.Periods();
+    const std::vector<double> periods = rhythm.periods();
     allPeriods.insert(allPeriods.end(), periods.begin(), periods.end());
     const PeriodFigures figures(periods);
-    const double mean = figures.mean, p50 = figures.p50, p99 = figures.p99, worst = figures.worst;
-    const double paced = double(passes) * PassSeconds + pauses;
-    state.counters["wall_s"] = wall;
     state.counters["wall/FullTime"] = wall / Move.FullTime;
-    state.counters["wall/paced"] = wall / paced;
-    state.counters["period_mean_ms"] = mean * 1e3;
-    state.counters["period_p50_ms"] = p50 * 1e3;
-    state.counters["period_p99_ms"] = p99 * 1e3;
-    state.counters["period_worst_ms"] = worst * 1e3;
-    char line[400];
-    std::snprintf(line, sizeof line,
-                  "execute %-22s FullTime %7.3f s wall %7.3f s wall/FullTime %.5f passes %lld "
-                  "wall/(passes*0.5ms+pauses) %.5f period mean %.4f ms p50 %.4f ms p99 %.4f ms worst %.4f ms",
-                  sample.move + 13, double(Move.FullTime), wall, wall / Move.FullTime,
-                  static_cast<long long>(passes), wall / paced, mean * 1e3, p50 * 1e3, p99 * 1e3, worst * 1e3);
-    summary.push_back(line);
-}
-
-void BM_CalibrateDelay(benchmark::State& state)
-{
-    if (!Load(Samples[0]) || !ArmAtInitialPosition()) {
-        state.SkipWithError("cannot load the sample");
-        return;
-    }
-    std::int16_t delay = 0;
-    for (auto _ : state) delay = CalibrateDelay();
-    state.counters["Delay"] = delay;
-    summary.push_back("calibrated Delay for a 0.5 ms pass: " + std::to_string(delay));
+    state.counters["wall/paced"] = wall / (double(passes) * PassSeconds + pauses);
+    state.counters["p50_ms"] = figures.p50 * 1e3;
+    state.counters["p99_ms"] = figures.p99 * 1e3;
+    state.counters["worst_ms"] = figures.worst * 1e3;
+    state.counters["cpu_%"] = 100 * cpu / wall;
+    state.counters["realtime"] = SteadyMotionClock::last_hold_realtime();
 }
 
 void BM_Simulate(benchmark::State& state)
@@ -127,44 +125,55 @@ void BM_Simulate(benchmark::State& state)
     SimOnlyMode = 1;
     Mode = 0;
     TimeScaling = 2;
-    ImageCanvas view(640, 480), chart(480, 360);
+    Display.frame_rate = 60;
+    ImageCanvas view(ViewWidth, ViewHeight), chart(480, 360);
     Move.Draw(chart);
-    const SimulationView front{&view, VECTOR{0.1, -1600, 400}, VECTOR{0, 0, 400}};
-    double wall = 0;
-    SteadyMotionClock clock;
+    const SimulationView front{&view, FrontEye, FrontAt};
+    MotionClock& clock = motion_clock();
+    double wall = 0, cpu = 0;
     for (auto _ : state) {
         for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.q0[i];
+        const double cpu0 = CpuSeconds();
         const std::int64_t begin = clock.now_ns();
         SimulateMove(nullptr, front, &chart);
         wall = double(clock.now_ns() - begin) * 1e-9;
+        cpu = CpuSeconds() - cpu0;
     }
-    const double target = Move.FullTime / 2;
-    const double frames = double(FrameRate) * Move.FullTime;
-    state.counters["wall/target"] = wall / target;
-    state.counters["fps"] = frames / wall;
-    char line[300];
-    std::snprintf(line, sizeof line,
-                  "simulate demo.mov at scaling 2: FullTime/2 %.3f s wall %.3f s ratio %.5f frames %.0f "
-                  "fps %.1f FrameRate %.1f",
-                  target, wall, wall / target, frames, frames / wall, double(FrameRate));
-    summary.push_back(line);
+    Display = MotionDisplay{};
+    state.counters["wall/target"] = wall / (Move.FullTime / 2);
+    state.counters["fps"] = double(FrameRate) * Move.FullTime / wall;
+    state.counters["cpu_%"] = 100 * cpu / wall;
 }
 
 }  // namespace
 
 BENCHMARK(BM_Execute)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_CalibrateDelay)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Simulate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    TakePacingOption(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    for (const std::string& line : summary) std::printf("%s\n", line.c_str());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int i = 0; i < 4; ++i) {
+        const MedianReporter::Figures f = reporter.of("BM_Execute/" + std::to_string(i));
+        if (f.counters.empty()) continue;
+        std::printf("execute %-12s shown in a view: wall/FullTime %.5f wall/(passes*0.5ms+pauses) %.5f "
+                    "period p50 %.4f ms p99 %.4f ms worst %.4f ms, CPU %.1f%% of a core, %s scheduling\n",
+                    Samples[i].move + 13, f.counter("wall/FullTime"), f.counter("wall/paced"), f.counter("p50_ms"),
+                    f.counter("p99_ms"), f.counter("worst_ms"), f.counter("cpu_%"),
+                    f.counter("realtime") > 0.5 ? "real-time" : "ordinary");
+    }
+    const MedianReporter::Figures sim = reporter.of("BM_Simulate");
+    if (!sim.counters.empty())
+        std::printf("simulate demo.mov at scaling 2 paced to 60 Hz: wall/(FullTime/2) %.5f, %.1f frames shown a "
+                    "second, CPU %.1f%% of a core\n",
+                    sim.counter("wall/target"), sim.counter("fps"), sim.counter("cpu_%"));
     if (!allPeriods.empty()) {
         const PeriodFigures all(allPeriods);
-        std::printf("all passes: %zu periods, p50 %.4f ms, p99 %.4f ms, worst %.4f ms\n", allPeriods.size(),
-                    all.p50 * 1e3, all.p99 * 1e3, all.worst * 1e3);
+        std::printf("all passes of all runs: %zu periods, p50 %.4f ms, p99 %.4f ms, worst %.4f ms\n",
+                    allPeriods.size(), all.p50 * 1e3, all.p99 * 1e3, all.worst * 1e3);
     }
     return 0;
 }

@@ -1,15 +1,21 @@
 // The station's long operations with its windows, on the simulated card and
 // the sample robot, scenery and demo move: the move executed with and
 // without serving the window system between passes (the pass period's
-// p50 and p99, wall time against the passes at 0.5 ms, the process's CPU),
-// and the simulation in the Front View (frames a second, wall time against
-// FullTime, CPU). Under a display (xvfb-run) the figures include a real
-// window system; without one Qt's offscreen platform stands in. Figures
-// only: the goals are judged by reading them.
+// p50, p99 and worst, wall time against the passes at 0.5 ms and the
+// pauses, the process's CPU, whether the loop ran under real-time
+// scheduling), and the simulation in the Front View (frames a second, wall
+// time against FullTime, CPU). Under a display (xvfb-run) the figures include
+// a real window system; without one Qt's offscreen platform stands in. With
+// repetitions the lines after the table give the medians. Figures only: the
+// goals are judged by reading them.
+//
+// --no-realtime paces the pulse loop under ordinary scheduling.
 #include "arm_start.h"
 #include "frame.h"
+#include "median_reporter.h"
 #include "motion_clock.h"
-#include "pass_recorder.h"
+#include "pacing_option.h"
+#include "pass_periods.h"
 #include "station_hooks.h"
 #include "station_state.h"
 
@@ -42,13 +48,10 @@ public:
 
 double CpuSeconds()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
 MainFrame* frame = nullptr;
-std::vector<std::string> summary;
 
 // Runs the demo move from the initial position; served: as Execute does.
 void Execute(benchmark::State& state, bool served)
@@ -57,10 +60,10 @@ void Execute(benchmark::State& state, bool served)
         state.SkipWithError("no robot, move or simulated card");
         return;
     }
-    PassRecorder clock;
-    set_motion_clock(&clock);
+    PassPeriods rhythm;
     std::int64_t passes = 0;
-    RecordPhases(clock, passes);
+    RecordPasses(rhythm, passes);
+    MotionClock& clock = motion_clock();
     double wall = 0, cpu = 0;
     for (auto _ : state) {
         const double cpu0 = CpuSeconds();
@@ -72,45 +75,40 @@ void Execute(benchmark::State& state, bool served)
         wall = double(clock.now_ns() - begin) * 1e-9;
         cpu = CpuSeconds() - cpu0;
     }
-    set_motion_clock(nullptr);
-    const PeriodFigures periods(clock.Periods());
-    const double paced = double(passes) * 0.0005 + PauseSeconds();
-    state.counters["period_p50_ms"] = periods.p50 * 1e3;
-    state.counters["period_p99_ms"] = periods.p99 * 1e3;
-    state.counters["wall/paced"] = wall / paced;
-    state.counters["cpu"] = cpu / wall;
-    char line[400];
-    std::snprintf(line, sizeof line,
-                  "execute demo.mov %-16s FullTime %.3f s wall %.3f s wall/(passes*0.5ms+pauses) %.5f "
-                  "period p50 %.4f ms p99 %.4f ms worst %.4f ms, CPU %.0f%% of a core",
-                  served ? "served" : "without serving", FullTime(), wall, wall / paced, periods.p50 * 1e3,
-                  periods.p99 * 1e3, periods.worst * 1e3, 100 * cpu / wall);
-    summary.push_back(line);
+    const PeriodFigures periods = rhythm.figures();
+    state.counters["p50_ms"] = periods.p50 * 1e3;
+    state.counters["p99_ms"] = periods.p99 * 1e3;
+    state.counters["worst_ms"] = periods.worst * 1e3;
+    state.counters["wall/paced"] = wall / (double(passes) * 0.0005 + PauseSeconds());
+    state.counters["cpu_%"] = 100 * cpu / wall;
+    state.counters["realtime"] = RanRealtime();
 }
 
 void Simulate(benchmark::State& state)
 {
     VirtualPlayback();
+    MotionClock& clock = motion_clock();
     double wall = 0, cpu = 0;
     for (auto _ : state) {
         const double cpu0 = CpuSeconds();
-        SteadyMotionClock clock;
         const std::int64_t begin = clock.now_ns();
         frame->Client()->Command(Cm::Execute);
         wall = double(clock.now_ns() - begin) * 1e-9;
         cpu = CpuSeconds() - cpu0;
     }
-    const double frames = LastFrameRate() * FullTime();
-    state.counters["fps"] = frames / wall;
+    state.counters["fps"] = LastFrameRate() * FullTime() / wall;
     state.counters["wall/FullTime"] = wall / FullTime();
-    state.counters["cpu"] = cpu / wall;
-    char line[400];
-    std::snprintf(line, sizeof line,
-                  "simulate demo.mov in the Front View: FullTime %.3f s wall %.3f s ratio %.5f frames %.0f "
-                  "fps %.1f (display %.0f Hz), CPU %.0f%% of a core",
-                  FullTime(), wall, wall / FullTime(), frames, frames / wall, frame->screen()->refreshRate(),
-                  100 * cpu / wall);
-    summary.push_back(line);
+    state.counters["cpu_%"] = 100 * cpu / wall;
+}
+
+void PrintExecution(const MedianReporter& reporter, const char* name, const char* how)
+{
+    const MedianReporter::Figures f = reporter.of(name);
+    if (f.counters.empty()) return;
+    std::printf("execute demo.mov %-16s wall/(passes*0.5ms+pauses) %.5f period p50 %.4f ms p99 %.4f ms "
+                "worst %.4f ms, CPU %.1f%% of a core, %s scheduling\n",
+                how, f.counter("wall/paced"), f.counter("p50_ms"), f.counter("p99_ms"), f.counter("worst_ms"),
+                f.counter("cpu_%"), f.counter("realtime") > 0.5 ? "real-time" : "ordinary");
 }
 
 }  // namespace
@@ -120,6 +118,7 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const char* root = std::getenv("KORV_SOURCE");
     std::filesystem::current_path(std::filesystem::path(root ? root : ".") / "assets");
+    TakePacingOption(argc, argv);
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
     AnswerAll dialogs;
@@ -140,7 +139,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ExecuteServed", [](benchmark::State& s) { Execute(s, true); })
         ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::RegisterBenchmark("Simulate", Simulate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-    benchmark::RunSpecifiedBenchmarks();
-    for (const std::string& line : summary) std::printf("%s\n", line.c_str());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintExecution(reporter, "ExecuteWithoutServing", "without serving");
+    PrintExecution(reporter, "ExecuteServed", "served");
+    const MedianReporter::Figures sim = reporter.of("Simulate");
+    if (!sim.counters.empty())
+        std::printf("simulate demo.mov in the Front View: wall/FullTime %.5f, %.1f frames a second (display %.0f Hz), "
+                    "CPU %.1f%% of a core\n",
+                    sim.counter("wall/FullTime"), sim.counter("fps"), main.screen()->refreshRate(),
+                    sim.counter("cpu_%"));
     return 0;
 }

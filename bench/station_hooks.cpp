@@ -2,16 +2,20 @@
 
 #include "arm_start.h"
 #include "motion.h"
+#include "motion_clock.h"
 #include "move.h"
-#include "pass_recorder.h"
+#include "pass_periods.h"
 #include "robot.h"
 
-void RecordPhases(PassRecorder& clock, std::int64_t& passes)
+void RecordPasses(PassPeriods& rhythm, std::int64_t& passes)
 {
-    Display.phase_done = [&clock, &passes](int, std::int64_t k, double) {
-        passes += k;
-        clock.PhaseDone();
-    };
+    Display.pass_started = [&rhythm](std::int64_t start, bool first) { rhythm.started(start, first); };
+    Display.phase_done = [&passes](int, std::int64_t k, double) { passes += k; };
+}
+
+bool RanRealtime()
+{
+    return SteadyMotionClock::last_hold_realtime();
 }
 
 bool ArmAtInitialPosition()

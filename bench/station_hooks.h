@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-class PassRecorder;
+class PassPeriods;
 
-// Ends the recorder's phases where the move's phases end and counts the passes.
-void RecordPhases(PassRecorder& clock, std::int64_t& passes);
+// Notes when each pass starts and counts the passes of the phases.
+void RecordPasses(PassPeriods& rhythm, std::int64_t& passes);
+// Whether the last paced run got real-time scheduling.
+bool RanRealtime();
 // The arm behind the simulated card at the initial position, known to the
 // program, in real mode and playback.
 bool ArmAtInitialPosition();

@@ -43,6 +43,9 @@ struct MotionDisplay {
     int info_height = 0;
     // A switch state changed (after its calibration).
     std::function<void(int motor, int old_state, int new_state)> switch_changed;
+    // A pass of the paced pulse loop starts, at start_ns on the motion
+    // clock; first: the loop's first pass.
+    std::function<void(std::int64_t start_ns, bool first)> pass_started;
     // A phase of an executed move has finished.
     std::function<void(int phase, std::int64_t passes, double seconds)> phase_done;
     // A run of a real-mode operation begins.

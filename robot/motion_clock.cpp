@@ -1,13 +1,13 @@
 #include "motion_clock.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
-// A sleep may wake a few hundred microseconds late on a busy machine: only
-// the first fifth of a 0.5 ms pass is slept, the rest is spun.
-constexpr std::int64_t SpinStretchNs = 400'000;
+// Waits in a row that find their deadline passed before a real-time loop
+// goes back to ordinary scheduling: 50 ms of 0.5 ms passes without a sleep.
+constexpr int BehindLimit = 100;
+
+bool realtime_allowed = true;
+bool last_realtime = false;
 
 SteadyMotionClock steady;
 MotionClock* current = &steady;
@@ -16,23 +16,45 @@ MotionClock* current = &steady;
 
 std::int64_t SteadyMotionClock::now_ns()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return clk::monotonic_ns();
 }
 
 void SteadyMotionClock::wait_until(std::int64_t deadline_ns)
 {
-    const std::int64_t left = deadline_ns - now_ns();
-    if (left > SpinStretchNs) std::this_thread::sleep_for(std::chrono::nanoseconds(left - SpinStretchNs));
-    while (now_ns() < deadline_ns) {
+    if (timing_ && timing_->realtime()) {
+        behind_ = deadline_ns <= now_ns() ? behind_ + 1 : 0;
+        if (behind_ >= BehindLimit) {
+            timing_.emplace(false);
+            last_realtime = false;
+        }
     }
+    wait_.until(deadline_ns);
 }
 
 void SteadyMotionClock::sleep_until(std::int64_t deadline_ns)
 {
-    const std::int64_t left = deadline_ns - now_ns();
-    if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    clk::sleep_until_ns(deadline_ns);
+}
+
+void SteadyMotionClock::hold_rhythm(bool on)
+{
+    if (on && holds_++ == 0) {
+        behind_ = 0;
+        timing_.emplace(realtime_allowed);
+        last_realtime = timing_->realtime();
+    } else if (!on && holds_ > 0 && --holds_ == 0) {
+        timing_.reset();
+    }
+}
+
+void SteadyMotionClock::allow_realtime(bool allowed)
+{
+    realtime_allowed = allowed;
+}
+
+bool SteadyMotionClock::last_hold_realtime()
+{
+    return last_realtime;
 }
 
 std::int64_t VirtualMotionClock::now_ns()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 std::uint8_t MotorDirection[MotorSlots] = {};
 std::uint8_t ActiveMotors = 0;
@@ -57,6 +58,8 @@ void ServeIfDue(std::int64_t now)
 void WaitServing(std::int64_t deadline_ns)
 {
     MotionClock& clock = motion_clock();
+    // So that the phase after the pause begins on time.
+    const RhythmHold rhythm(clock);
     for (std::int64_t now = clock.now_ns(); now < deadline_ns; now = clock.now_ns()) {
         ServeIfDue(now);
         if (StopRequested) return;
@@ -96,6 +99,9 @@ std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test)
     CardOut(DADataPort, OffByte);
     pass = 0;
     MotionClock& clock = motion_clock();
+    // Only a paced loop sleeps; the unpaced test mode never waits.
+    std::optional<RhythmHold> rhythm;
+    if (!Test) rhythm.emplace(clock);
     std::int64_t deadline = clock.now_ns();
     if (last_clock == &clock) deadline = std::max(deadline, last_pass_ns + PassNs);
     std::int64_t last_progress = deadline;
@@ -109,6 +115,7 @@ std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test)
         if (!Test) {
             clock.wait_until(deadline);
             start = clock.now_ns();
+            if (Display.pass_started) Display.pass_started(start, passes == 0);
             if (start - deadline > LateNs) deadline = start;
             last_clock = &clock;
             last_pass_ns = deadline;
@@ -145,6 +152,7 @@ std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test)
             ServeIfDue(start);
         }
     }
+    rhythm.reset();
     if (ConversionFailedSinceLastCheck())
         alerts().exclamation("The I/O card did not complete an A/D conversion.\n"
                              "The switch was taken as not active.");

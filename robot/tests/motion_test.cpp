@@ -7,6 +7,7 @@
 #include "motion.h"
 #include "motion_clock.h"
 #include "move.h"
+#include "pass_periods.h"
 #include "recording_canvas.h"
 #include "robot.h"
 
@@ -289,6 +290,26 @@ TEST_F(Motion, ALatePassDoesNotHurryThePassesAfterIt)
         const std::int64_t gap = late.starts[i] - late.starts[i - 1];
         EXPECT_EQ(gap, i == 9 ? 3'500'000 : 500'000) << "pass " << i;
     }
+}
+
+TEST_F(Motion, PassPeriodsAreTakenWithinEachLoop)
+{
+    LoadRobot("assets/robots/quorvel.rbt");
+    Connect();
+    Verified(1, 0);
+    PassPeriods rhythm;
+    int loops = 0;
+    Display.pass_started = [&](std::int64_t start, bool first) {
+        loops += first;
+        rhythm.started(start, first);
+    };
+    RunPhase({{1, {20, 1}}});
+    RunPhase({{1, {0, 2}}}, 0.25f);
+    EXPECT_EQ(loops, 2);
+    const std::vector<double> periods = rhythm.periods();
+    // 20 passes, then 39: the pause between the loops is no period.
+    ASSERT_EQ(periods.size(), 19u + 38u);
+    for (double p : periods) EXPECT_DOUBLE_EQ(p, 0.0005);
 }
 
 TEST_F(Motion, LongRunsServeTheWindowSystemAndShowProgressFiftyTimesASecond)

@@ -26,7 +26,7 @@ constexpr int MaxImageSide = 8192;
 const std::vector<cli::Option> Options = {
     {"robot", true},   {"scenery", true},     {"move", true},     {"time", true},    {"view", true},
     {"solid"},         {"size", true},        {"out", true},      {"card", true},    {"start-steps", true},
-    {"iocard", true},  {"virtual-clock"},     {"scaling", true},  {"out-dir", true},
+    {"iocard", true},  {"virtual-clock"},     {"scaling", true},  {"out-dir", true}, {"no-realtime"},
 };
 
 // "option --NAME: "VALUE" WHAT".

@@ -6,6 +6,7 @@
 #include "motion.h"
 #include "motion_clock.h"
 #include "move.h"
+#include "pass_periods.h"
 #include "render.h"
 #include "robot.h"
 #include "station_files.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -69,6 +71,14 @@ void PrintSteps()
     std::printf("\n");
 }
 
+// How the passes of the whole run kept their rhythm, and what it cost.
+void PrintPacing(const PeriodFigures& periods, double cpu, double wall)
+{
+    std::printf("pacing %s scheduling: pass period p50 %.4f ms p99 %.4f ms worst %.4f ms, CPU %.1f%% of a core\n",
+                SteadyMotionClock::last_hold_realtime() ? "real-time" : "ordinary", periods.p50 * 1e3,
+                periods.p99 * 1e3, periods.worst * 1e3, wall > 0 ? 100 * cpu / wall : 0.0);
+}
+
 // The figures of the runs before the move: passes and wall time.
 struct LegFigures {
     const char* name = nullptr;
@@ -88,7 +98,8 @@ struct LegFigures {
 int ExecuteCommand(const cli::CommandLine& line)
 {
     std::string error;
-    if (!CheckLine(line, {"card", "iocard", "virtual-clock", "start-steps"}, error)) return Usage(error);
+    if (!CheckLine(line, {"card", "iocard", "virtual-clock", "start-steps", "no-realtime"}, error))
+        return Usage(error);
     const std::string card = line.value("card");
     const std::string config = line.value("iocard");  // else found as the station finds it
     std::vector<std::int32_t> start;
@@ -100,6 +111,7 @@ int ExecuteCommand(const cli::CommandLine& line)
         return Usage("option --card: \"" + card + "\" is not sim or hardware");
     if (line.has("iocard") && config.empty()) return Usage("option --iocard needs a file name");
     if (line.has("virtual-clock")) set_motion_clock(&executionClock);
+    SteadyMotionClock::allow_realtime(!line.has("no-realtime"));
     if (!LoadRobotFile(line.operands[1].c_str()) || !LoadMoveFile(line.operands[2].c_str())) return Failure;
     if (start.size() > nMotors) return Usage("the robot has " + std::to_string(nMotors) + " motors");
     const IOCardFile file = FindIOCardFile(StationIOCardSearch(config), kind);
@@ -147,8 +159,14 @@ int ExecuteCommand(const cli::CommandLine& line)
         std::printf("phase %d planned %.4f s passes %lld actual %.4f s\n", phase,
                     double(p.EndTime) - double(p.StartTime), static_cast<long long>(k), seconds);
     };
+    PassPeriods rhythm;
+    Display.pass_started = [&rhythm](std::int64_t start, bool first) { rhythm.started(start, first); };
+    const std::int64_t runBegin = motion_clock().now_ns();
+    const std::clock_t cpuBegin = std::clock();
     ExecuteMove();
     const double actual = Seconds(motion_clock().now_ns() - begin);
+    PrintPacing(rhythm.figures(), double(std::clock() - cpuBegin) / CLOCKS_PER_SEC,
+                Seconds(motion_clock().now_ns() - runBegin));
     PrintSteps();
     const double paced = double(passes) * PassSeconds + pauses;
     std::printf("total planned %.4f s passes %lld actual %.4f s ratio %.5f\n", planned + pauses,

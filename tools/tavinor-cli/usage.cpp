@@ -10,7 +10,7 @@ const char UsageText[] =
     "                          [--view front|side1|side2|up] [--solid] [--size WxH]\n"
     "                          --out FILE.png\n"
     "       tavinor-cli execute ROBOT.rbt MOVE.mov [--card=sim|hardware] [--start-steps s1,...]\n"
-    "                           [--iocard=FILE] [--virtual-clock]\n"
+    "                           [--iocard=FILE] [--no-realtime] [--virtual-clock]\n"
     "       tavinor-cli simulate ROBOT.rbt MOVE.mov [--scaling F] [--out-dir D] [--virtual-clock]\n"
     "       tavinor-cli -h | --help | --version\n";
 
@@ -18,6 +18,7 @@ const char HelpText[] =
     "\n"
     "Values are given as --out=FILE or --out FILE; \"--\" ends the options.\n"
     "--virtual-clock runs on virtual time (for tests: the figures then mean nothing).\n"
+    "--no-realtime paces the pulse loop without real-time scheduling.\n"
     "Exit status: 0 success, 1 a file that cannot be read or written, 2 a wrong\n"
     "command line.\n";
 
