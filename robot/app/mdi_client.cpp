@@ -1,7 +1,7 @@
 #include "mdi_client.h"
 
 #include "card_io.h"
-#include "editor.h"
+#include "editor_launch.h"
 #include "eye_point.h"
 #include "files/safe_write.h"
 #include "hourglass.h"
