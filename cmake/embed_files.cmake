@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes files as byte arrays into one C++ source file (korv_embed in
 # korv.cmake runs it), as
 #   cmake -DOUT=source.cpp -DINCLUDE=header.h -DARRAYS=a,b -DSIZES=a_size,b_size
