@@ -52,7 +52,10 @@ extern fuzzy_project prj;
 extern int16_t StartFlg;
 // 1: integer layout of the PLC image; 0: floating point.
 extern int16_t IntFlg;
-// 0: the PLC link is used; 1: no link, inputs from the curve generator.
+// The link mode, CommFlg: the PLC's link is used, or there is no link and
+// the inputs come from the curve generator. The Options menu's first two
+// items are the two modes in this order.
+enum : int16_t { COMM_PLC = 0, COMM_NONE = 1 };
 extern int16_t CommFlg;
 
 // Default term names: row n-1 names the n functions of a variable with n.

@@ -102,7 +102,7 @@ int ArchvCtrl(int function)
         return 1;
     }
     if (answer == archive::SIMULATION) {
-        if (CommFlg != 1) {
+        if (CommFlg != COMM_NONE) {
             disconnect();
             return 0;
         }

@@ -105,7 +105,7 @@ int parse_command_line(int argc, const char* const* argv, start_options& out, st
 
 void select_input_source(const start_options& options)
 {
-    CommFlg = options.link ? 0 : 1;
+    CommFlg = options.link ? COMM_PLC : COMM_NONE;
     clamp_ticks();
 }
 
