@@ -66,11 +66,8 @@ std::vector<double> RateTimes(double fullTime, double rate)
     const std::size_t count = RateTimesCount(fullTime, rate);
     std::vector<double> times;
     times.reserve(std::min<std::size_t>(count, 1 << 16));
-    for (std::size_t k = 0; k + 1 < count; ++k) {
-        const double t = RateTime(k, rate);
-        if (times.empty() || Instant(t) != Instant(times.back())) times.push_back(t);
-    }
-    if (times.empty() || Instant(fullTime) != Instant(times.back())) times.push_back(std::max(fullTime, 0.0));
+    for (std::size_t k = 0; k + 1 < count; ++k) times.push_back(RateTime(k, rate));
+    times.push_back(std::max(fullTime, 0.0));
     return times;
 }
 

@@ -28,12 +28,12 @@ public:
 
 // intervals + 1 times spread evenly from 0 to fullTime.
 std::vector<double> EvenTimes(double fullTime, int intervals);
-// Every 1/rate seconds from 0 while before fullTime, then fullTime itself;
-// times that fall on one instant of the move's float time are given once.
-// rate > 0, and RateTimesCount first when the move's length is not known.
+// Every 1/rate seconds from 0 while its instant (a float, as move times
+// are) is before fullTime's, then fullTime itself. rate > 0, and
+// RateTimesCount first when the move's length is not known.
 std::vector<double> RateTimes(double fullTime, double rate);
-// How many times RateTimes gives at most, without making them (saturating;
-// the most for a rate that is not above 0).
+// How many times RateTimes gives, without making them (saturating; the most
+// for a rate that is not above 0).
 std::size_t RateTimesCount(double fullTime, double rate);
 // The starts and ends of the move's phases, ascending, each once.
 std::vector<double> BoundaryTimes(const MoveClass& move);
