@@ -25,6 +25,10 @@ constexpr int BaseFrameCode = -2;
 constexpr int AxesCode = -3;
 constexpr int LineCode = -1;
 
+// Where a robot file states its number of surfaces: a file whose solids
+// cannot be drawn within the renderer's bounds is refused there.
+constexpr std::int16_t SurfacesCountLine = 7;
+
 // The built-in robot's gripper joint.
 constexpr float GripperMin = -15.0f;
 constexpr float GripperMax = 50.0f;
@@ -81,7 +85,8 @@ RobotClass::RobotClass()
       MinPulseWidth(0), Axes(std::make_unique<TThreeD>()),
       InitialSystem(std::make_unique<TThreeD>()), RbtWireFrame(std::make_unique<TThreeD>()),
       BasWireFrame(std::make_unique<TThreeD>()), ScnWireFrame(std::make_unique<TThreeD>()),
-      RbtRendLines(std::make_unique<TThreeD>()), RbtRendSolid(std::make_unique<TThreeDSolid>())
+      RbtRendLines(std::make_unique<TThreeD>()), RbtRendSolid(std::make_unique<TThreeDSolid>()),
+      LoadBound(TThreeDSolid::Bound::None)
 {
     for (auto& frame : T0)
         for (int r = 0; r < 3; ++r)
@@ -97,6 +102,7 @@ bool RobotClass::IsQuorvel() const
 
 std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
 {
+    LoadBound = TThreeDSolid::Bound::None;
     LineFile in(RobotFileName);
     if (!in.IsOpen()) return -1;
     std::FILE* f = in.File();
@@ -219,7 +225,10 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
     if (!ReadSurfaces(in, nSurfaces, P, 0, addSurface)) return failed();
     RbtSolidLength = RbtRendSolid->Length;
     RbtLinesLength = RbtRendLines->Length;
-    RbtRendSolid->Read3DObject();
+    // Built in the pose the robot is first drawn in, so that a robot that
+    // loads is a robot that can be drawn.
+    for (int i = 1; i <= nMotors; ++i) aq[i] = q0[i];
+    if (!BuildSolids()) return SurfacesCountLine;
 
     in.SkipLines(1);
     if (!ReadPalette(in, nColors, RbtRendSolid->ColorPal + 1)) return failed();
@@ -329,9 +338,7 @@ void RobotClass::Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::
 
     const int first = nPointsPerLink[0];
     if (Rendering == 1) {
-        for (int j = first; j < nPoints; ++j)
-            RbtRendLines->Points[j + 1] = RbtRendSolid->Points[j + 1] = RbtPnt[j];
-        RbtRendSolid->Read3DObject();
+        PlaceSolids();
         if (AxesVisible) Axes->View(dc, 3);
         RbtRendLines->View(dc, 1);
         RbtRendSolid->View(dc, 1);
@@ -344,6 +351,37 @@ void RobotClass::Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::
     InitialSystem->View(dc, 2);
     BasWireFrame->View(dc, 1);
     if (ScnDefined) ScnWireFrame->View(dc, 1);
+}
+
+void RobotClass::PlaceSolids()
+{
+    for (int j = nPointsPerLink[0]; j < nPoints; ++j)
+        RbtRendLines->Points[j + 1] = RbtRendSolid->Points[j + 1] = RbtPnt[j];
+    RbtRendSolid->Read3DObject();
+}
+
+bool RobotClass::BuildSolids()
+{
+    CalculateRobotPosition();
+    PlaceSolids();
+    LoadBound = RbtRendSolid->Exceeded;
+    return LoadBound == TThreeDSolid::Bound::None;
+}
+
+std::string RobotClass::SolidBoundText() const
+{
+    char text[160] = "";
+    if (LoadBound == TThreeDSolid::Bound::Pieces)
+        std::snprintf(text, sizeof text,
+                      "Drawing the solids would cut their %d triangles into more than %d pieces "
+                      "(at most %d each).",
+                      RbtRendSolid->Given(), RbtRendSolid->Given() * TThreeDSolid::PiecesPerTriangle,
+                      TThreeDSolid::PiecesPerTriangle);
+    else if (LoadBound == TThreeDSolid::Bound::Depth)
+        std::snprintf(text, sizeof text,
+                      "Drawing the solids would need a BSP tree deeper than %d levels.",
+                      TThreeDSolid::MaxDepth);
+    return text;
 }
 
 std::array<TThreeD*, 7> RobotClass::Objects() const

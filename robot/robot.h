@@ -50,6 +50,10 @@ public:
 
     bool IsQuorvel() const;
 
+    // After a load refused for its solids: the line naming the bound of the
+    // solid drawing that they exceed; otherwise empty.
+    std::string SolidBoundText() const;
+
     std::int16_t nLinks;
     std::int16_t nJoints;
     float DHdi[MaxJointSlots];
@@ -101,7 +105,16 @@ public:
     std::unique_ptr<TThreeD> RbtRendLines;
     std::unique_ptr<TThreeDSolid> RbtRendSolid;
 
+    // The bound the solids of the last robot or scenery load exceeded.
+    TThreeDSolid::Bound LoadBound;
+
 private:
+    // Builds the solids as the robot stands at aq; false when the build
+    // reached a bound, which LoadBound then names.
+    bool BuildSolids();
+    // Moves the robot's points of the line and solid objects to where the
+    // last position calculation put them, and rebuilds the solids' tree.
+    void PlaceSolids();
     // The seven drawable objects in the order their cameras are set.
     std::array<TThreeD*, 7> Objects() const;
     void CalculateGripper();

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 TThreeDSolid::TThreeDSolid()
     : ColorPal{}, NumColors(0), Ambient(0.0), Diffuse(0.0), Light{500.0, -600.0, 800.0},
-      TriL(nullptr), Tree(nullptr)
+      TriL(nullptr), Tree(nullptr), Exceeded(Bound::None), GivenTriangles(0),
+      Pieces(0), PieceLimit(std::numeric_limits<int>::max())
 {
 }
 
@@ -61,7 +63,9 @@ void TThreeDSolid::BuildTree()
     Tree = nullptr;
     // TriL is newest first; the tree is built in the order the triangles came.
     TLIST* list = nullptr;
+    Pieces = 0;
     for (TRIANGLE* t = TriL; t; t = t->Next) {
+        ++Pieces;
         TLIST* entry = new (std::nothrow) TLIST{t, list};
         if (!entry) {
             alerts().exclamation("AddList: Out of Memory");
@@ -69,6 +73,9 @@ void TThreeDSolid::BuildTree()
         }
         list = entry;
     }
+    GivenTriangles = Pieces;
+    PieceLimit = PiecesPerTriangle * Pieces;
+    Exceeded = Bound::None;
     CalcTriNormals(list);
     CalcPlaneEqs(list);
     Tree = MakeBSPTree(list);
@@ -97,10 +104,14 @@ void TThreeDSolid::PrecomputeCentroids()
         t->Centroid = Divide(Add(Add(t->V1, t->V2), t->V3), 3.0);
 }
 
-BSPNode* TThreeDSolid::MakeBSPTree(TLIST* list)
+BSPNode* TThreeDSolid::MakeBSPTree(TLIST* list, int depth)
 {
     if (!list)
         return nullptr;
+    if (depth > MaxDepth) {
+        Exceeded = Bound::Depth;
+        return nullptr;
+    }
     TRIANGLE* splitter = list->T;
     TLIST* outside = nullptr;
     TLIST* inside = nullptr;
@@ -120,8 +131,8 @@ BSPNode* TThreeDSolid::MakeBSPTree(TLIST* list)
     }
     BSPNode* node = MakeBSPNode(splitter);
     if (node) {
-        node->Outside = MakeBSPTree(outside);
-        node->Inside = MakeBSPTree(inside);
+        node->Outside = MakeBSPTree(outside, depth + 1);
+        node->Inside = MakeBSPTree(inside, depth + 1);
     } else {
         alerts().exclamation("MakeBSPTree: Out of Memory");
     }
@@ -173,7 +184,18 @@ void TThreeDSolid::InsertTriangle(TLIST**& end, const VECTOR& a, const VECTOR& b
         return;
     }
     TriL = t;
+    ++Pieces;
     AddList(end, t);
+}
+
+void TThreeDSolid::ToFarthestSide(TLIST**& outside, TLIST**& inside, double sa, double sb,
+                                  double sc, TRIANGLE& t)
+{
+    double farthest = sa;
+    for (double s : {sb, sc})
+        if (std::fabs(s) > std::fabs(farthest))
+            farthest = s;
+    AddList(farthest > 0 ? outside : inside, &t);
 }
 
 void TThreeDSolid::Split(TLIST**& outside, TLIST**& inside, double sa, double sb, double sc,
@@ -191,19 +213,23 @@ void TThreeDSolid::Split(TLIST**& outside, TLIST**& inside, double sa, double sb
     };
     auto side = [&](double s) -> TLIST**& { return s > 0 ? outside : inside; };
 
+    // A split makes at most three pieces; with no room left for them the
+    // triangle stays whole, painted in the order of the side it reaches
+    // farthest into.
+    if (Pieces + 3 > PieceLimit) {
+        Exceeded = Bound::Pieces;
+        ToFarthestSide(outside, inside, sa, sb, sc, t);
+        return;
+    }
     // With coordinates far apart in size the signs can say "straddles" while
     // the cut falls off the edge. Splitting then would hand the whole triangle
-    // on again and again, so it goes whole to the side it reaches farthest into.
+    // on again and again, so it goes whole to one side as well.
     auto crosses = [](double s, double u) { return (s > 0 && u < 0) || (s < 0 && u > 0); };
     VECTOR unused;
     if ((crosses(sa, sb) && !Intersect(plane, V1, V2, unused))
         || (crosses(sb, sc) && !Intersect(plane, V2, V3, unused))
         || (crosses(sa, sc) && !Intersect(plane, V1, V3, unused))) {
-        double farthest = sa;
-        for (double s : {sb, sc})
-            if (std::fabs(s) > std::fabs(farthest))
-                farthest = s;
-        AddList(side(farthest), &t);
+        ToFarthestSide(outside, inside, sa, sb, sc, t);
         return;
     }
 

@@ -37,6 +37,13 @@ public:
     static constexpr double OnPlane = 0.001;
     // Accepted range slack of an edge's intersection parameter.
     static constexpr double ParamSlack = 0.001;
+    // Bounds of one build, whatever the order in which splitters are taken:
+    // the triangles it makes (those given and every piece cut from them) and
+    // the levels of the tree, which the recursive building, painting and
+    // freeing each go down on the stack.
+    static constexpr int PiecesPerTriangle = 64;
+    static constexpr int MaxDepth = 1000;
+    enum class Bound { None, Pieces, Depth };
 
     TThreeDSolid();
     ~TThreeDSolid() override;
@@ -56,7 +63,8 @@ public:
     void CalcTriNormals(TLIST* list);
     void CalcPlaneEqs(TLIST* list);
     void PrecomputeCentroids();
-    BSPNode* MakeBSPTree(TLIST* list);
+    // The tree of list at the given level; below MaxDepth nothing is built.
+    BSPNode* MakeBSPTree(TLIST* list, int depth = 1);
     BSPNode* MakeBSPNode(TRIANGLE* t);
     // Appends t to a work list; end points at the list's last Next field
     // (or at its head when empty) and is moved to the new entry's.
@@ -81,7 +89,20 @@ public:
     VECTOR Light;
     TRIANGLE* TriL;
     BSPNode* Tree;
+    // The bound the last build reached: at the piece bound it stopped cutting
+    // (a straddling triangle went whole to one side), at the depth bound it
+    // left out what lay deeper.
+    Bound Exceeded;
+    // Triangles given to the last build, before any was cut.
+    int Given() const { return GivenTriangles; }
 
 private:
     static void FreeList(TLIST* list);
+    // Hands t whole to the side its farthest corner lies on.
+    void ToFarthestSide(TLIST**& outside, TLIST**& inside, double sa, double sb, double sc,
+                        TRIANGLE& t);
+    int GivenTriangles;
+    int Pieces;      // triangles made by this build so far
+    // PiecesPerTriangle for each triangle given; no bound outside a build.
+    int PieceLimit;
 };

@@ -31,6 +31,13 @@ std::string Format(const char* format, const std::string& text, int number = 0)
     return buffer;
 }
 
+// A file refused for its solids says which bound of the drawing they exceed.
+std::string WithSolidBound(const std::string& message)
+{
+    const std::string bound = Robot.SolidBoundText();
+    return bound.empty() ? message : message + "\n" + bound;
+}
+
 const char* Title(ChildKind kind)
 {
     switch (kind) {
@@ -147,8 +154,8 @@ bool MyMDIClient::LoadRobotFile(const std::string& path)
         Robot.Defined = 0;
         Box(BoxKind::Plain,
             result == -1 ? Format("Error : Cannot open robot description file '%s'.", path)
-                         : Format("While loading robot description file '%s',\nan error was found in line number %i",
-                                  path, result),
+                         : WithSolidBound(Format("While loading robot description file '%s',\nan error was found in line number %i",
+                                                 path, result)),
             ProgramTitle);
         RedrawChildren();
         return false;
@@ -213,8 +220,8 @@ void MyMDIClient::LoadSceneryFile(const std::string& path)
         Box(BoxKind::Plain, Format("Error : Cannot open scenery description file '%s'.", path), ProgramTitle);
     else if (result > 0)
         Box(BoxKind::Plain,
-            Format("While loading scenery description file '%s',\nan error was found in line number %i.", path,
-                   result),
+            WithSolidBound(Format("While loading scenery description file '%s',\nan error was found in line number %i.",
+                                  path, result)),
             ProgramTitle);
     Robot.ScnDefined = result == 0 ? 1 : 0;
     RedrawViews();

@@ -130,3 +130,21 @@ TEST_F(Scenery, RefusesMergedListsBeyondCapacity)
     ASSERT_EQ(file.Line(firstSurface - 1), "Surfaces");
     EXPECT_EQ(Load(file), firstSurface + 42);
 }
+
+TEST_F(Scenery, SolidsBeyondTheDrawingsBoundsAreRefusedAndTheRobotStaysAlone)
+{
+    ScenerySpec spec;
+    spec.points.clear();
+    spec.lines.clear();
+    spec.surfaces.clear();
+    AppendTriangles(spec.points, spec.surfaces, CrossingScene(30, 4));
+    EXPECT_EQ(Load(spec.Build()), 6);
+    EXPECT_EQ(Robot.SolidBoundText(),
+              "Drawing the solids would cut their 32 triangles into more than 2048 pieces "
+              "(at most 64 each).");
+    EXPECT_EQ(Connections(*Robot.RbtRendSolid), robotSolid);
+    EXPECT_EQ(Connections(*Robot.RbtRendLines), robotLines);
+
+    ASSERT_EQ(Load(ScenerySpec{}.Build()), 0);
+    EXPECT_EQ(Robot.SolidBoundText(), "");
+}

@@ -1,6 +1,7 @@
 #include "solid.h"
 
 #include "alerts.h"
+#include "box_scene.h"
 #include "recording_canvas.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,59 @@ TEST(Solid, MalformedConnectionListsAreBounded)
     s.Length = 32000;
     s.Read3DObject();
     EXPECT_LE(Count(s.TriL), TThreeD::Capacity / 4);
+}
+
+int Depth(const BSPNode* node)
+{
+    return node ? 1 + std::max(Depth(node->Inside), Depth(node->Outside)) : 0;
+}
+
+// Faces of a prism about the z axis: each face has all the others inside
+// its plane, so the tree is a chain as deep as there are faces.
+std::vector<SceneTriangle> Prism(int faces)
+{
+    std::vector<SceneTriangle> scene;
+    const double r = 10000;
+    for (int k = 0; k < faces; ++k) {
+        const double a = 2 * M_PI * k / faces, b = 2 * M_PI * (k + 1) / faces;
+        const VECTOR p{r * std::cos(a), r * std::sin(a), 0}, q{r * std::cos(b), r * std::sin(b), 0};
+        scene.push_back({{p, q, Add(p, VECTOR{0, 0, 100})}, 1});
+    }
+    return scene;
+}
+
+TEST(Solid, BuildingStaysWithinItsBounds)
+{
+    TThreeDSolid s;
+    s.From = {500, -600, 300};
+    s.UpdateWinExt(320, 240);
+    s.SetEye();
+
+    // Crossing triangles would be cut into ever more pieces; past the bound
+    // the rest are painted whole.
+    LoadScene(s, CrossingScene(60, 4));
+    EXPECT_EQ(s.Exceeded, TThreeDSolid::Bound::Pieces);
+    EXPECT_EQ(s.Given(), 60);
+    EXPECT_LE(Count(s.TriL), 60 * TThreeDSolid::PiecesPerTriangle);
+    RecordingCanvas dc;
+    s.View(dc, 1);
+    EXPECT_EQ(int(dc.calls.size()), Count(s.Tree));
+    EXPECT_GE(Count(s.Tree), 60);
+
+    // Levels below the deepest are left out.
+    const int faces = TThreeDSolid::MaxDepth + 100;
+    LoadScene(s, Prism(faces));
+    EXPECT_EQ(s.Exceeded, TThreeDSolid::Bound::Depth);
+    EXPECT_EQ(Count(s.TriL), faces) << "a convex solid is never cut";
+    EXPECT_EQ(Depth(s.Tree), TThreeDSolid::MaxDepth);
+    EXPECT_EQ(Count(s.Tree), TThreeDSolid::MaxDepth);
+    dc.calls.clear();
+    s.View(dc, 1);
+    EXPECT_EQ(int(dc.calls.size()), TThreeDSolid::MaxDepth);
+
+    LoadScene(s, Prism(TThreeDSolid::MaxDepth));
+    EXPECT_EQ(s.Exceeded, TThreeDSolid::Bound::None);
+    EXPECT_EQ(Count(s.Tree), TThreeDSolid::MaxDepth);
 }
 
 TEST(Solid, RebuildingReplacesTheTriangles)

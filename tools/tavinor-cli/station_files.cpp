@@ -5,6 +5,7 @@
 #include "robot.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -12,6 +13,13 @@ void Show(const char* format, const char* path, int line = 0)
 {
     std::fprintf(stderr, format, path, line);
     std::fputc('\n', stderr);
+}
+
+// A file refused for its solids says which bound of the drawing they exceed.
+void ShowSolidBound()
+{
+    const std::string text = Robot.SolidBoundText();
+    if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 }  // namespace
@@ -31,6 +39,7 @@ bool LoadRobotFile(const char* path)
         else
             Show("While loading robot description file '%s',\nan error was found in line number %i",
                  path, result);
+        ShowSolidBound();
         return false;
     }
     for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.q0[i];
@@ -48,9 +57,11 @@ bool LoadSceneryFile(const char* path)
     Robot.ScnDefined = result == 0;
     if (result == -1)
         Show("Error : Cannot open scenery description file '%s'.", path);
-    else if (result != 0)
+    else if (result != 0) {
         Show("While loading scenery description file '%s',\nan error was found in line number %i.",
              path, result);
+        ShowSolidBound();
+    }
     return result == 0;
 }
 
