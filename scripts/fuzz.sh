@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and sanitizers in build-fuzz/ and runs one.
 #   scripts/fuzz.sh TARGET [SECONDS]   fuzz TARGET for SECONDS (default 60), growing its corpus
-#   scripts/fuzz.sh --regress          run every target once over its saved corpus
+#   scripts/fuzz.sh --regress          run every target once over its saved corpus and
+#                                      over the inputs in fuzz/crashes/TARGET-*
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/ensure-packages.sh"
@@ -16,11 +17,14 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja \
 # Every target that fuzz/CMakeLists.txt declares.
 mapfile -t targets < <(sed -n 's/^korv_fuzzer(\([A-Za-z0-9_]*\).*/\1/p' "$here/fuzz/CMakeLists.txt")
 
+# Every target stays under this much memory; more is a finding.
+memory=-rss_limit_mb=256
+
 run_target() {
     local name=$1; shift
     local corpus="$here/fuzz/corpus/$name"
     mkdir -p "$corpus"
-    "$build/bin/$name" "$@" "$corpus"
+    "$build/bin/$name" "$memory" "$@" "$corpus"
 }
 
 if [ "${1:-}" = "--regress" ]; then
@@ -35,6 +39,11 @@ if [ "${1:-}" = "--regress" ]; then
             failed+=("$name (no saved corpus)")
         elif ! run_target "$name" -runs=0; then
             failed+=("$name")
+        fi
+        # Inputs that once crashed a target, kept in fuzz/crashes/NAME-*.
+        crashes=("$here"/fuzz/crashes/"$name"-*)
+        if [ -e "${crashes[0]}" ] && ! "$build/bin/$name" "$memory" -runs=0 "${crashes[@]}"; then
+            failed+=("$name (fuzz/crashes)")
         fi
     done
     if [ ${#failed[@]} -ne 0 ]; then
