@@ -1,18 +1,39 @@
 #include "archive_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "files/files.h"
 
 bool archive_recorder::open(const std::string& path)
 {
     close();
-    file_ = std::fopen(path.c_str(), "a");
-    return file_ != nullptr;
+    file_ = std::fopen(path.c_str(), "a+");
+    if (!file_) return false;
+    lines_ = 0;
+    // Lines are counted only in a regular file: a device or a pipe may never end.
+    struct stat st{};
+    if (::fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    std::rewind(file_);
+    char chunk[65536];
+    char last = '\n';
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) {
+        lines_ += std::count(chunk, chunk + n, '\n');
+        last = chunk[n - 1];
+    }
+    std::clearerr(file_);
+    if (last != '\n') {
+        std::fputc('\n', file_);
+        ++lines_;
+        std::fflush(file_);
+    }
+    return true;
 }
 
 void archive_recorder::close()
@@ -21,28 +42,34 @@ void archive_recorder::close()
     file_ = nullptr;
 }
 
-void archive_recorder::start(int inputs, int outputs)
+long archive_recorder::finish_line()
 {
-    start_ = std::chrono::steady_clock::now();
-    if (!file_) return;
+    std::fputc('\n', file_);
+    if (std::fflush(file_) != 0 || std::ferror(file_)) {
+        std::clearerr(file_);
+        return 0;
+    }
+    return ++lines_;
+}
+
+long archive_recorder::header(int inputs, int outputs)
+{
+    if (!file_) return 0;
     std::fputs("time_s", file_);
     for (int i = 1; i <= inputs; ++i) std::fprintf(file_, ",in_%d", i);
     for (int o = 1; o <= outputs; ++o) std::fprintf(file_, ",out_%d", o);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    return finish_line();
 }
 
-void archive_recorder::sample(const float* values, int inputs, int outputs)
+long archive_recorder::row(double seconds, const float* values, int count)
 {
-    if (!file_) return;
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::fprintf(file_, "%.3f", t);
-    for (int i = 0; i < inputs + outputs; ++i) std::fprintf(file_, ",%.9g", static_cast<double>(values[i]));
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    if (!file_) return 0;
+    std::fprintf(file_, "%.3f", seconds);
+    for (int i = 0; i < count; ++i) std::fprintf(file_, ",%.9g", static_cast<double>(values[i]));
+    return finish_line();
 }
 
-void replay_data::take(float* values, int count)
+void replay_data::take(std::size_t& next, float* values, int count) const
 {
     for (int i = 0; i < count; ++i) values[i] = 0;
     if (rows.empty()) return;

@@ -2,33 +2,36 @@
 // recorded inputs read back for replaying.
 #pragma once
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-// Appends sessions to a CSV file: a header "time_s,in_1,..,out_1,.." at each
-// start, then one row per sample with the seconds since that start.
+// Appends to a CSV file: header lines "time_s,in_1,..,out_1,.." and sample
+// rows "seconds,value,..", each flushed as it is written. A file that does
+// not end with a line end gets one first, so that a torn last line never
+// joins the next.
 class archive_recorder {
 public:
     // false when the file cannot be opened for appending.
     bool open(const std::string& path);
     void close();
-    void start(int inputs, int outputs);
-    void sample(const float* values, int inputs, int outputs);
+    // Each writes one line and returns its number in the file (counted from
+    // the lines it had), or 0 when it could not be written.
+    long header(int inputs, int outputs);
+    long row(double seconds, const float* values, int count);
 
 private:
+    long finish_line();
     std::FILE* file_ = nullptr;
-    std::chrono::steady_clock::time_point start_{};
+    long lines_ = 0;
 };
 
 // The input columns of every row of a recorded file, in order.
 struct replay_data {
     std::vector<std::vector<float>> rows;
-    std::size_t next = 0;
-    // The next row's inputs (count values, missing ones 0); after the last
-    // row it starts again at the first.
-    void take(float* values, int count);
+    // The inputs of row next (count values, missing ones 0), moving next on;
+    // after the last row it starts again at the first.
+    void take(std::size_t& next, float* values, int count) const;
 };
 
 // Reads a file written by archive_recorder; 0, or -1 with "line N: reason"
