@@ -17,14 +17,19 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja \
 # Every target that fuzz/CMakeLists.txt declares.
 mapfile -t targets < <(sed -n 's/^korv_fuzzer(\([A-Za-z0-9_]*\).*/\1/p' "$here/fuzz/CMakeLists.txt")
 
-# Every target stays under this much memory; more is a finding.
+# Every target stays under this much memory; more is a finding. ASan's
+# quarantine of freed blocks alone would grow to 256 MB: a small one keeps
+# the limit about what the targets hold.
 memory=-rss_limit_mb=256
+export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Findings are written here, not into the directory fuzz.sh was started from.
+mkdir -p "$build/findings"
 
 run_target() {
     local name=$1; shift
     local corpus="$here/fuzz/corpus/$name"
     mkdir -p "$corpus"
-    "$build/bin/$name" "$memory" "$@" "$corpus"
+    "$build/bin/$name" "$memory" -artifact_prefix="$build/findings/" "$@" "$corpus"
 }
 
 if [ "${1:-}" = "--regress" ]; then
