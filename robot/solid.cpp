@@ -104,41 +104,84 @@ void TThreeDSolid::PrecomputeCentroids()
         t->Centroid = Divide(Add(Add(t->V1, t->V2), t->V3), 3.0);
 }
 
-BSPNode* TThreeDSolid::MakeBSPTree(TLIST* list, int depth)
+namespace {
+
+// A work list still to be made into a subtree, and where that subtree goes.
+struct PendingSubtree {
+    TLIST* list;
+    BSPNode** slot;
+    int depth;
+    PendingSubtree* next;
+};
+
+}  // namespace
+
+BSPNode* TThreeDSolid::MakeBSPTree(TLIST* list)
 {
-    if (!list)
-        return nullptr;
-    if (depth > MaxDepth) {
-        Exceeded = Bound::Depth;
-        return nullptr;
+    // The lists still to do are kept on a stack of their own rather than by
+    // recursion, so that a deep tree never runs the program's stack out.
+    // Taking a node's outside list before its inside list makes the nodes and
+    // pieces in the order a recursive build would.
+    BSPNode* root = nullptr;
+    PendingSubtree* todo = nullptr;
+    auto later = [&](TLIST* l, BSPNode** slot, int depth) {
+        if (!l)
+            return;
+        PendingSubtree* p = new (std::nothrow) PendingSubtree{l, slot, depth, todo};
+        if (!p) {
+            alerts().exclamation("MakeBSPTree: Out of Memory");
+            FreeList(l);
+            return;
+        }
+        todo = p;
+    };
+    TLIST* current = list;  // the caller's list; the others are ours to free
+    BSPNode** slot = &root;
+    int depth = 1;
+    while (current) {
+        if (depth > MaxDepth) {
+            Exceeded = Bound::Depth;
+        } else {
+            TRIANGLE* splitter = current->T;
+            TLIST* outside = nullptr;
+            TLIST* inside = nullptr;
+            TLIST** outside_end = &outside;
+            TLIST** inside_end = &inside;
+            for (TLIST* l = current->Next; l; l = l->Next) {
+                TRIANGLE& t = *l->T;
+                const double sa = CalcSign(t.V1, *splitter);
+                const double sb = CalcSign(t.V2, *splitter);
+                const double sc = CalcSign(t.V3, *splitter);
+                if (sa >= 0 && sb >= 0 && sc >= 0)
+                    AddList(outside_end, &t);
+                else if (sa <= 0 && sb <= 0 && sc <= 0)
+                    AddList(inside_end, &t);
+                else
+                    Split(outside_end, inside_end, sa, sb, sc, *splitter, t);
+            }
+            BSPNode* node = MakeBSPNode(splitter);
+            if (node) {
+                *slot = node;
+                later(inside, &node->Inside, depth + 1);
+                later(outside, &node->Outside, depth + 1);
+            } else {
+                alerts().exclamation("MakeBSPTree: Out of Memory");
+                FreeList(outside);
+                FreeList(inside);
+            }
+        }
+        if (current != list)
+            FreeList(current);
+        current = nullptr;
+        if (PendingSubtree* next = todo) {
+            current = next->list;
+            slot = next->slot;
+            depth = next->depth;
+            todo = next->next;
+            delete next;
+        }
     }
-    TRIANGLE* splitter = list->T;
-    TLIST* outside = nullptr;
-    TLIST* inside = nullptr;
-    TLIST** outside_end = &outside;
-    TLIST** inside_end = &inside;
-    for (TLIST* l = list->Next; l; l = l->Next) {
-        TRIANGLE& t = *l->T;
-        const double sa = CalcSign(t.V1, *splitter);
-        const double sb = CalcSign(t.V2, *splitter);
-        const double sc = CalcSign(t.V3, *splitter);
-        if (sa >= 0 && sb >= 0 && sc >= 0)
-            AddList(outside_end, &t);
-        else if (sa <= 0 && sb <= 0 && sc <= 0)
-            AddList(inside_end, &t);
-        else
-            Split(outside_end, inside_end, sa, sb, sc, *splitter, t);
-    }
-    BSPNode* node = MakeBSPNode(splitter);
-    if (node) {
-        node->Outside = MakeBSPTree(outside, depth + 1);
-        node->Inside = MakeBSPTree(inside, depth + 1);
-    } else {
-        alerts().exclamation("MakeBSPTree: Out of Memory");
-    }
-    FreeList(outside);
-    FreeList(inside);
-    return node;
+    return root;
 }
 
 BSPNode* TThreeDSolid::MakeBSPNode(TRIANGLE* t)
@@ -274,11 +317,19 @@ void TThreeDSolid::Split(TLIST**& outside, TLIST**& inside, double sa, double sb
 
 void TThreeDSolid::DisposeBSP(BSPNode* node)
 {
-    if (!node)
-        return;
-    DisposeBSP(node->Inside);
-    DisposeBSP(node->Outside);
-    delete node;
+    // Without recursion or memory of its own: an inside subtree is turned
+    // up into the outside chain until the node in hand has none, and goes.
+    while (node) {
+        if (BSPNode* inside = node->Inside) {
+            node->Inside = inside->Outside;
+            inside->Outside = node;
+            node = inside;
+        } else {
+            BSPNode* next = node->Outside;
+            delete node;
+            node = next;
+        }
+    }
 }
 
 void TThreeDSolid::FreeList(TLIST* list)
@@ -297,18 +348,30 @@ void TThreeDSolid::View(Canvas& dc, std::int16_t)
 
 void TThreeDSolid::TraverseTree(Canvas& dc, const BSPNode* node)
 {
-    if (!node)
-        return;
-    VECTOR eye = Subtract(From, node->Tri->V1);
-    Normalize(eye);
-    if (Dot(eye, node->Tri->Normal) > 0) {
-        TraverseTree(dc, node->Inside);
-        DisplayTriangle(dc, *node->Tri);
-        TraverseTree(dc, node->Outside);
-    } else {
-        TraverseTree(dc, node->Outside);
-        DisplayTriangle(dc, *node->Tri);
-        TraverseTree(dc, node->Inside);
+    // Back to front without recursion: down the far sides, keeping each node
+    // passed with its near side, then its triangle and on to its near side.
+    // A tree never has more levels than the stack holds; a deeper one made by
+    // hand is painted without what lies below.
+    struct Passed {
+        const BSPNode* node;
+        const BSPNode* near;
+    };
+    Passed passed[MaxDepth];
+    int depth = 0;
+    for (;;) {
+        while (node && depth < MaxDepth) {
+            VECTOR eye = Subtract(From, node->Tri->V1);
+            Normalize(eye);
+            // Seen from the outside, the inside is the far side.
+            const bool outside = Dot(eye, node->Tri->Normal) > 0;
+            passed[depth++] = {node, outside ? node->Outside : node->Inside};
+            node = outside ? node->Inside : node->Outside;
+        }
+        if (depth == 0)
+            return;
+        const Passed p = passed[--depth];
+        DisplayTriangle(dc, *p.node->Tri);
+        node = p.near;
     }
 }
 

@@ -39,8 +39,7 @@ public:
     static constexpr double ParamSlack = 0.001;
     // Bounds of one build, whatever the order in which splitters are taken:
     // the triangles it makes (those given and every piece cut from them) and
-    // the levels of the tree, which the recursive building, painting and
-    // freeing each go down on the stack.
+    // the levels of the tree, which painting keeps on a stack of its own.
     static constexpr int PiecesPerTriangle = 64;
     static constexpr int MaxDepth = 1000;
     enum class Bound { None, Pieces, Depth };
@@ -63,8 +62,9 @@ public:
     void CalcTriNormals(TLIST* list);
     void CalcPlaneEqs(TLIST* list);
     void PrecomputeCentroids();
-    // The tree of list at the given level; below MaxDepth nothing is built.
-    BSPNode* MakeBSPTree(TLIST* list, int depth = 1);
+    // The tree of list (which stays the caller's); nothing is built below
+    // MaxDepth levels.
+    BSPNode* MakeBSPTree(TLIST* list);
     BSPNode* MakeBSPNode(TRIANGLE* t);
     // Appends t to a work list; end points at the list's last Next field
     // (or at its head when empty) and is moved to the new entry's.

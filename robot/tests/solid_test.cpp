@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -373,6 +374,32 @@ TEST(Solid, BuildingStaysWithinItsBounds)
     LoadScene(s, Prism(TThreeDSolid::MaxDepth));
     EXPECT_EQ(s.Exceeded, TThreeDSolid::Bound::None);
     EXPECT_EQ(Count(s.Tree), TThreeDSolid::MaxDepth);
+
+    // A deeper tree made by hand is painted down to the deepest level the
+    // painting keeps, and no further.
+    s.DisposeAll();
+    for (const SceneTriangle& t : Prism(faces))
+        s.AddTriangle(t.v[0], t.v[1], t.v[2], t.color);
+    BSPNode** slot = &s.Tree;
+    for (TRIANGLE* t = s.TriL; t; t = t->Next) {
+        *slot = s.MakeBSPNode(t);
+        slot = &(*slot)->Inside;
+    }
+    s.From = {0, 0, 50};
+    std::vector<int> painted;
+    for (const double side : {1.0, -1.0}) {
+        // The eye inside every plane, then outside: the chain is the far or
+        // the near side of each node.
+        for (TRIANGLE* t = s.TriL; t; t = t->Next) {
+            t->Normal = Scale(Cross(Subtract(t->V1, t->V2), Subtract(t->V1, t->V3)), side);
+            Normalize(t->Normal);
+        }
+        dc.calls.clear();
+        s.View(dc, 1);
+        painted.push_back(int(dc.calls.size()));
+    }
+    std::sort(painted.begin(), painted.end());
+    EXPECT_EQ(painted, (std::vector<int>{TThreeDSolid::MaxDepth, faces}));
 }
 
 TEST(Solid, RebuildingReplacesTheTriangles)
