@@ -44,8 +44,12 @@ void link_com_paths_absolute();
 
 // Loads REVE.ZIV from the directory of the running executable.
 std::uint16_t load_tool(std::uint8_t type);
-// Loads REVE.ZIV from dir (an absolute directory); load_tool's worker.
+// Loads REVE.ZIV from dir (an absolute directory); load_tool's worker. The
+// file is refused with 514, before anything of it runs, when it is not a
+// driver image of the user or of root that only its owner may write.
 std::uint16_t load_tool_from(const std::string& dir, std::uint8_t type);
+// Why the last load refused the driver file (shown under 514's text), or empty.
+extern std::string tool_refusal;
 std::uint16_t unload_tool();
 std::uint16_t new_ss(std::uint8_t type);
 void toolbox_loaded();

@@ -57,5 +57,8 @@ std::string telvora_text(std::uint16_t code)
 
 void error_veltric(std::uint16_t code)
 {
-    core_messages().wait(100, 100, telvora_text(code));
+    std::string text = telvora_text(code);
+    if (code == st_wrong_version && !tool_refusal.empty())
+        text += "\n" + tool_refusal;
+    core_messages().wait(100, 100, text);
 }
