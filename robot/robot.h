@@ -13,6 +13,7 @@
 #include <string>
 
 constexpr int MaxJointSlots = 10;   // per-joint arrays, indexed 1..nJoints
+constexpr int MaxJoints = 8;        // joints of a robot file
 constexpr int MaxRobotPoints = 200;
 constexpr int MaxCount = 199;       // points, lines, surfaces of a file
 constexpr int MaxColors = 99;       // palette entries 1..99, robot and scenery together
@@ -28,6 +29,9 @@ public:
     // -1: cannot open, 0: loaded, otherwise the number of the first bad line.
     std::int16_t OpenRobot(const char* RobotFileName);
     std::int16_t OpenScene(const char* SceneFileName);
+    // When the last file OpenRobot or OpenScene refused went beyond one of the
+    // model's capacities: the text naming it, else empty.
+    std::string ExceededLimit;
     void EraseScene();
 
     void CalculateRobotPosition();
@@ -49,10 +53,6 @@ public:
     std::string EndEffectorText() const;
 
     bool IsQuorvel() const;
-
-    // After a load refused for its solids: the line naming the bound of the
-    // solid drawing that they exceed; otherwise empty.
-    std::string SolidBoundText() const;
 
     std::int16_t nLinks;
     std::int16_t nJoints;
@@ -105,12 +105,9 @@ public:
     std::unique_ptr<TThreeD> RbtRendLines;
     std::unique_ptr<TThreeDSolid> RbtRendSolid;
 
-    // The bound the solids of the last robot or scenery load exceeded.
-    TThreeDSolid::Bound LoadBound;
-
 private:
     // Builds the solids as the robot stands at aq; false when the build
-    // reached a bound, which LoadBound then names.
+    // reached a bound, which ExceededLimit then names.
     bool BuildSolids();
     // Moves the robot's points of the line and solid objects to where the
     // last position calculation put them, and rebuilds the solids' tree.

@@ -43,6 +43,8 @@ public:
     static constexpr int PiecesPerTriangle = 64;
     static constexpr int MaxDepth = 1000;
     enum class Bound { None, Pieces, Depth };
+    // How far from the window's centre, in pixels, a painted corner may lie.
+    static constexpr double GuardBand = 16000;
 
     TThreeDSolid();
     ~TThreeDSolid() override;

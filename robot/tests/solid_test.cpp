@@ -328,24 +328,22 @@ int Depth(const BSPNode* node)
     return node ? 1 + std::max(Depth(node->Inside), Depth(node->Outside)) : 0;
 }
 
-// Faces of a prism about the z axis: each face has all the others inside
-// its plane, so the tree is a chain as deep as there are faces.
-std::vector<SceneTriangle> Prism(int faces)
+// Parallel triangles one above the other: each has all the others on one
+// side of its plane, so the tree is a chain as deep as there are triangles.
+std::vector<SceneTriangle> Stack(int triangles)
 {
     std::vector<SceneTriangle> scene;
-    const double r = 10000;
-    for (int k = 0; k < faces; ++k) {
-        const double a = 2 * M_PI * k / faces, b = 2 * M_PI * (k + 1) / faces;
-        const VECTOR p{r * std::cos(a), r * std::sin(a), 0}, q{r * std::cos(b), r * std::sin(b), 0};
-        scene.push_back({{p, q, Add(p, VECTOR{0, 0, 100})}, 1});
-    }
+    for (int k = 0; k < triangles; ++k)
+        scene.push_back({{VECTOR{0, 0, double(k)}, VECTOR{100, 0, double(k)}, VECTOR{0, 100, double(k)}}, 1});
     return scene;
 }
 
 TEST(Solid, BuildingStaysWithinItsBounds)
 {
+    // An eye above and in front of everything, so that all is painted.
     TThreeDSolid s;
-    s.From = {500, -600, 300};
+    s.From = {50, -5000, 5000};
+    s.At = {50, 50, 550};
     s.UpdateWinExt(320, 240);
     s.SetEye();
 
@@ -362,38 +360,35 @@ TEST(Solid, BuildingStaysWithinItsBounds)
 
     // Levels below the deepest are left out.
     const int faces = TThreeDSolid::MaxDepth + 100;
-    LoadScene(s, Prism(faces));
+    LoadScene(s, Stack(faces));
     EXPECT_EQ(s.Exceeded, TThreeDSolid::Bound::Depth);
-    EXPECT_EQ(Count(s.TriL), faces) << "a convex solid is never cut";
+    EXPECT_EQ(Count(s.TriL), faces) << "parallel triangles are never cut";
     EXPECT_EQ(Depth(s.Tree), TThreeDSolid::MaxDepth);
     EXPECT_EQ(Count(s.Tree), TThreeDSolid::MaxDepth);
     dc.calls.clear();
     s.View(dc, 1);
     EXPECT_EQ(int(dc.calls.size()), TThreeDSolid::MaxDepth);
 
-    LoadScene(s, Prism(TThreeDSolid::MaxDepth));
+    LoadScene(s, Stack(TThreeDSolid::MaxDepth));
     EXPECT_EQ(s.Exceeded, TThreeDSolid::Bound::None);
     EXPECT_EQ(Count(s.Tree), TThreeDSolid::MaxDepth);
 
     // A deeper tree made by hand is painted down to the deepest level the
     // painting keeps, and no further.
     s.DisposeAll();
-    for (const SceneTriangle& t : Prism(faces))
+    for (const SceneTriangle& t : Stack(faces))
         s.AddTriangle(t.v[0], t.v[1], t.v[2], t.color);
     BSPNode** slot = &s.Tree;
     for (TRIANGLE* t = s.TriL; t; t = t->Next) {
         *slot = s.MakeBSPNode(t);
         slot = &(*slot)->Inside;
     }
-    s.From = {0, 0, 50};
     std::vector<int> painted;
-    for (const double side : {1.0, -1.0}) {
-        // The eye inside every plane, then outside: the chain is the far or
-        // the near side of each node.
-        for (TRIANGLE* t = s.TriL; t; t = t->Next) {
-            t->Normal = Scale(Cross(Subtract(t->V1, t->V2), Subtract(t->V1, t->V3)), side);
-            Normalize(t->Normal);
-        }
+    for (const double up : {1.0, -1.0}) {
+        // The eye on the positive side of every plane, then on the negative
+        // side: the chain is the far or the near side of each node.
+        for (TRIANGLE* t = s.TriL; t; t = t->Next)
+            t->Normal = {0, 0, up};
         dc.calls.clear();
         s.View(dc, 1);
         painted.push_back(int(dc.calls.size()));
@@ -438,13 +433,19 @@ TEST(Solid, PaintsEveryTriangleWithoutOutline)
     EXPECT_EQ(dc.brush(), brush);
 }
 
+// A level eye at (0, -1000, height) looking along +y into a 320×240 window.
+void LookAlongY(TThreeDSolid& s, double height)
+{
+    s.From = {0, -1000, height};
+    s.At = {0, 0, height};
+    s.UpdateWinExt(320, 240);
+    s.SetEye();
+}
+
 TEST(Solid, CornersAtOrBehindTheEyeProjectWithoutFault)
 {
     TThreeDSolid s;
-    s.From = {0, -1000, 0};
-    s.At = {0, 0, 0};
-    s.UpdateWinExt(320, 240);
-    s.SetEye();
+    LookAlongY(s, 0);
     int x = 1, y = 1;
     s.WorldToDisplay(0, -1000, 0, x, y); // the eye itself
     EXPECT_EQ(x, 0); // 0/0 is no number, which becomes 0
@@ -452,6 +453,49 @@ TEST(Solid, CornersAtOrBehindTheEyeProjectWithoutFault)
     EXPECT_LT(x, 160); // mirrored, as an unclipped projection is
     s.WorldToDisplay(1, -1000 + 1e-300, 0, x, y);
     EXPECT_EQ(x, 32767);
+}
+
+TEST(Solid, OnlyWhatLiesInFrontOfTheEyeIsPainted)
+{
+    // The horizon is screen row 120.
+    TThreeDSolid s;
+    LookAlongY(s, 100);
+    const struct {
+        const char* what;
+        VECTOR v1, v2, v3;
+        int corners;  // painted, at least; 0: nothing
+    } cases[] = {
+        {"in front", {-50, 0, 50}, {50, 0, 50}, {0, 0, 150}, 3},
+        {"wholly behind", {-50, -1200, 100}, {50, -1200, 100}, {0, -1200, 200}, 0},
+        {"at the eye", {0, -1000, 100}, {1, -1000, 100}, {0, -1000, 101}, 0},
+        {"floor reaching behind the eye", {-500, -1500, 0}, {500, -1500, 0}, {0, 500, 0}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.DisposeAll();
+        s.AddTriangle(c.v1, c.v2, c.v3, 1);
+        s.BuildTree();
+        RecordingCanvas dc;
+        s.View(dc, 1);
+        if (c.corners == 0) {
+            EXPECT_TRUE(dc.calls.empty());
+            continue;
+        }
+        ASSERT_EQ(dc.calls.size(), 1u);
+        const auto& points = dc.calls[0].points;
+        ASSERT_GE(points.size(), std::size_t(c.corners));
+        // The floor stays below the horizon instead of covering the view.
+        for (const Point& p : points) {
+            EXPECT_GE(p.y, c.v3.z > 100 ? 0 : 120) << p.x << "," << p.y;
+            EXPECT_LT(std::abs(p.x), 32767);
+        }
+        if (c.corners == 3) {
+            ASSERT_EQ(points.size(), 3u);
+            int x, y;
+            s.WorldToDisplay(c.v1.x, c.v1.y, c.v1.z, x, y);
+            EXPECT_EQ(points[0], (Point{x, y}));
+        }
+    }
 }
 
 // Crossing quads so that building splits.

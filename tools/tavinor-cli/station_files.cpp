@@ -5,7 +5,6 @@
 #include "robot.h"
 
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -15,11 +14,11 @@ void Show(const char* format, const char* path, int line = 0)
     std::fputc('\n', stderr);
 }
 
-// A file refused for its solids says which bound of the drawing they exceed.
-void ShowSolidBound()
+// A line error of a robot or scenery file, and the capacity it went beyond.
+void ShowLineError(const char* format, const char* path, int line)
 {
-    const std::string text = Robot.SolidBoundText();
-    if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
+    Show(format, path, line);
+    if (!Robot.ExceededLimit.empty()) std::fprintf(stderr, "%s\n", Robot.ExceededLimit.c_str());
 }
 
 }  // namespace
@@ -37,9 +36,8 @@ bool LoadRobotFile(const char* path)
         if (result == -1)
             Show("Error : Cannot open robot description file '%s'.", path);
         else
-            Show("While loading robot description file '%s',\nan error was found in line number %i",
-                 path, result);
-        ShowSolidBound();
+            ShowLineError("While loading robot description file '%s',\nan error was found in line number %i",
+                          path, result);
         return false;
     }
     for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.q0[i];
@@ -57,11 +55,9 @@ bool LoadSceneryFile(const char* path)
     Robot.ScnDefined = result == 0;
     if (result == -1)
         Show("Error : Cannot open scenery description file '%s'.", path);
-    else if (result != 0) {
-        Show("While loading scenery description file '%s',\nan error was found in line number %i.",
-             path, result);
-        ShowSolidBound();
-    }
+    else if (result != 0)
+        ShowLineError("While loading scenery description file '%s',\nan error was found in line number %i.",
+                      path, result);
     return result == 0;
 }
 

@@ -50,6 +50,8 @@ std::uint16_t load_tool(std::uint8_t type);
 std::uint16_t load_tool_from(const std::string& dir, std::uint8_t type);
 // Why the last load refused the driver file (shown under 514's text), or empty.
 extern std::string tool_refusal;
+// The file load_tool_from looks for in dir.
+std::string tool_path(const std::string& dir);
 std::uint16_t unload_tool();
 std::uint16_t new_ss(std::uint8_t type);
 void toolbox_loaded();
