@@ -12,6 +12,10 @@
 // joins the next.
 class archive_recorder {
 public:
+    archive_recorder() = default;
+    ~archive_recorder() { close(); }
+    archive_recorder(const archive_recorder&) = delete;
+    archive_recorder& operator=(const archive_recorder&) = delete;
     // false when the file cannot be opened for appending.
     bool open(const std::string& path);
     void close();
