@@ -359,8 +359,11 @@ protected:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        for (int i = 0; i < 200 && !fs::exists(socket_); ++i) usleep(10000);
-        ASSERT_TRUE(fs::exists(socket_));
+        // Ready once it takes a connection: the socket's file comes before it listens.
+        int probe = -1;
+        for (int i = 0; i < 500 && (probe = files::local_connect(socket_.c_str())) < 0; ++i) usleep(10000);
+        ASSERT_GE(probe, 0) << "the service never listened";
+        files::local_close(probe);
         setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
     }
     void stop_service()
