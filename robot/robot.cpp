@@ -372,12 +372,11 @@ bool RobotClass::BuildSolids()
 {
     CalculateRobotPosition();
     PlaceSolids();
-    switch (RbtRendSolid->Exceeded) {
-    case TThreeDSolid::Bound::Pieces: ExceededLimit = Limits::SolidPieces(RbtRendSolid->Given()); return false;
-    case TThreeDSolid::Bound::Depth: ExceededLimit = Limits::SolidDepth(); return false;
-    case TThreeDSolid::Bound::None: return true;
-    }
-    return true;
+    if (RbtRendSolid->Exceeded == TThreeDSolid::Bound::Pieces)
+        ExceededLimit = Limits::SolidPieces(RbtRendSolid->Given());
+    else if (RbtRendSolid->Exceeded == TThreeDSolid::Bound::Depth)
+        ExceededLimit = Limits::SolidDepth();
+    return RbtRendSolid->Exceeded == TThreeDSolid::Bound::None;
 }
 
 std::array<TThreeD*, 7> RobotClass::Objects() const
