@@ -8,14 +8,13 @@
 // character of its answers is replaced.
 #include "driver.h"
 #include "plc_protocol.h"
+#include "virtual_line.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,28 +28,12 @@ constexpr nanoseconds tick_period = microseconds(54945);
 // 1 start, 8 data, 1 parity and 2 stop bits at 9600 baud.
 constexpr nanoseconds char_time = microseconds(1250);
 
-class VirtualClock : public DriverClock {
+// The PLC's end of the line, watching when the request ends and how many
+// characters reached the driver until then. When nothing can ever come (no
+// time-out armed, nothing on its way) the line is quiet.
+class FuzzLine : public VirtualLine {
 public:
-    time_point now() override { return time_point(duration_cast<time_point::duration>(nanoseconds(ns_.load()))); }
-    void sleep(milliseconds ms) override
-    {
-        ns_ += nanoseconds(ms).count();
-        slept_ += nanoseconds(ms).count();
-    }
-    std::int64_t ns() const { return ns_; }
-    std::int64_t slept() const { return slept_; }
-    void advance_to(std::int64_t t) { ns_ = std::max(ns_.load(), t); }
-
-private:
-    std::atomic<std::int64_t> ns_{0}, slept_{0};
-};
-
-// The PLC's end of the line. Time moves only while the driver's thread waits
-// on it; when nothing can ever come (no time-out armed, nothing on its way)
-// the line is quiet and the thread blocks for real until the next entry.
-class FuzzLine : public DriverLine {
-public:
-    FuzzLine(VirtualClock& clock) : clock_(clock) {}
+    using VirtualLine::VirtualLine;
 
     // Characters the PLC sends, gap after gap, from now on; status: the
     // request whose end is watched.
@@ -89,23 +72,12 @@ public:
     unsigned fed() const { return fed_at_end_; }
     bool ended() const { return end_ >= 0; }
 
-    std::size_t read(std::uint8_t* buf, std::size_t n) override
-    {
-        std::lock_guard l(m_);
-        note_end();
-        // One at a time, so that the count stops exactly when the request ends.
-        if (n == 0 || arrivals_.empty() || arrivals_.front().at > clock_.ns())
-            return 0;
-        buf[0] = arrivals_.front().c;
-        arrivals_.pop_front();
-        if (end_ < 0)
-            ++fed_;
-        return 1;
-    }
+    // The answers come at once, a character time apart, whatever the driver
+    // still has on its way.
     void write(std::uint8_t c) override
     {
         std::lock_guard l(m_);
-        note_end();
+        touched();
         if (!plc_)
             return;
         const std::int64_t now = clock_.ns();
@@ -122,45 +94,9 @@ public:
             arrivals_.push_back({t, b});
         }
     }
-    unsigned wait(int timeout_ms, int wake_fd) override
-    {
-        {
-            std::lock_guard l(m_);
-            note_end();
-            if (!readable(wake_fd, 0)) {
-                const std::int64_t now = clock_.ns();
-                const std::int64_t until = timeout_ms < 0 ? -1 : now + nanoseconds(milliseconds(timeout_ms)).count();
-                if (!arrivals_.empty() && (until < 0 || arrivals_.front().at <= until)) {
-                    clock_.advance_to(arrivals_.front().at);
-                    return line_ready;
-                }
-                if (until >= 0) {
-                    clock_.advance_to(until);
-                    return 0;
-                }
-                quiet_ = true;
-                cv_.notify_all();
-            }
-        }
-        readable(wake_fd, -1);
-        std::lock_guard l(m_);
-        quiet_ = false;
-        return wake_ready;
-    }
-    void drain() override {}
-    void set_break(bool) override {}
 
 private:
-    struct Arrival {
-        std::int64_t at;
-        std::uint8_t c;
-    };
-    static bool readable(int fd, int timeout_ms)
-    {
-        pollfd p = {fd, POLLIN, 0};
-        return ::poll(&p, 1, timeout_ms) > 0;
-    }
-    void note_end()
+    void touched() override
     {
         if (end_ >= 0 || !watched_ || std::atomic_ref<const std::uint16_t>(*watched_).load() == st_running)
             return;
@@ -168,12 +104,19 @@ private:
         slept_at_end_ = clock_.slept();
         fed_at_end_ = fed_;
     }
+    void took() override
+    {
+        if (end_ < 0)
+            ++fed_;
+    }
+    void blocking() override
+    {
+        quiet_ = true;
+        cv_.notify_all();
+    }
+    void unblocked() override { quiet_ = false; }
 
-    VirtualClock& clock_;
-    std::mutex m_;
     std::condition_variable cv_;
-    std::deque<Arrival> arrivals_;
-    PlcProtocol* plc_ = nullptr;
     std::deque<std::pair<int, std::uint8_t>> edits_;
     int until_edit_ = 0;
     const std::uint16_t* watched_ = nullptr;
@@ -290,19 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VirtualClock clock;
     FuzzLine* line = nullptr;
     unsigned char header[tool_header_size] = {};
-    Driver d(
-        [&](int) {
-            auto l = std::make_unique<FuzzLine>(clock);
-            line = l.get();
-            return l;
-        },
-        header, clock);
-    par_block_t init = {};
-    init.function = 3;
-    init.length = timeout_ticks;
-    init.status_ptr = &init.status;
-    d.entry(&init);
-    check(init.status == st_done && line);
+    std::uint16_t init_status = st_running;
+    const auto driver = start_virtual_driver(clock, header, timeout_ticks, line, init_status);
+    Driver& d = *driver;
+    check(init_status == st_done && line);
     check(line->wait_quiet());
 
     // The PLC whose answers an edited run changes.

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
@@ -50,12 +52,21 @@ bool hung_up(int fd, short revents)
 
 } // namespace
 
+std::string com_device_path(int index)
+{
+    const std::string name = "REVE_COM" + std::to_string(index + 1);
+    const char* value = std::getenv(name.c_str());
+    if (value && *value)
+        return value;
+    return "/dev/ttyS" + std::to_string(index);
+}
+
 LineConfig link_line_config()
 {
     return LineConfig{9600, 8, 'E', 2};
 }
 
-int serial_open(const std::string& path, const LineConfig& config, int& fd)
+int serial_open(const std::string& path, const LineConfig& config, int& fd, bool exclusive)
 {
     fd = -1;
     struct termios t;
@@ -64,16 +75,20 @@ int serial_open(const std::string& path, const LineConfig& config, int& fd)
     const int f = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (f < 0)
         return errno;
-    int rc = apply_termios(f, t);
+    // Claimed before anything is set: a program that finds the line in use
+    // leaves its user's settings, queues and modem lines alone.
+    int rc = exclusive ? serial_claim(f) : 0;
+    const bool claimed = exclusive && rc == 0;
+    if (rc == 0)
+        rc = apply_termios(f, t);
     if (rc == 0 && tcflush(f, TCIOFLUSH) != 0)
         rc = errno;
-    if (rc) {
-        ::close(f);
-        return rc;
-    }
     int dtr = TIOCM_DTR;
-    if (ioctl(f, TIOCMBIS, &dtr) != 0 && errno != ENOTTY && errno != EINVAL) {
-        const int rc = errno;
+    if (rc == 0 && ioctl(f, TIOCMBIS, &dtr) != 0 && errno != ENOTTY && errno != EINVAL)
+        rc = errno;
+    if (rc) {
+        if (claimed)
+            serial_unclaim(f);
         ::close(f);
         return rc;
     }
@@ -171,8 +186,26 @@ unsigned serial_wait(int fd, int timeout_ms, int wake_fd)
     }
 }
 
-int serial_drain(int fd)
+int serial_wait_sent(int fd, int timeout_ms)
 {
+    constexpr int char_us = 1250;  // one 12-bit frame at 9600 baud
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    int queued = 0;
+    while (ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (remaining_ms(deadline) == 0)
+            return ETIMEDOUT;
+        const auto left = deadline - Clock::now();
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::microseconds(queued * char_us), left));
+    }
+    return 0;
+}
+
+int serial_drain(int fd, int timeout_ms)
+{
+    // The bounded wait first: tcdrain then only waits for the few characters
+    // in the port itself.
+    if (int rc = serial_wait_sent(fd, timeout_ms))
+        return rc;
     while (tcdrain(fd) != 0) {
         if (errno != EINTR)
             return errno;
@@ -180,11 +213,63 @@ int serial_drain(int fd)
     return 0;
 }
 
+int serial_flush_input(int fd)
+{
+    return tcflush(fd, TCIFLUSH) == 0 ? 0 : errno;
+}
+
 int serial_set_break(int fd, bool on)
 {
     if (ioctl(fd, on ? TIOCSBRK : TIOCCBRK) != 0)
         return errno;
     return 0;
+}
+
+int serial_set_modem_lines(int fd, bool dtr, bool rts)
+{
+    const int on = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
+    const int off = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
+    for (const auto& [request, bits] : {std::pair{TIOCMBIS, on}, std::pair{TIOCMBIC, off}}) {
+        if (bits && ioctl(fd, request, &bits) != 0 && errno != ENOTTY && errno != EINVAL)
+            return errno;
+    }
+    return 0;
+}
+
+bool serial_hung_up(int fd)
+{
+    struct pollfd p = {fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && hung_up(fd, p.revents);
+}
+
+int serial_claim(int fd)
+{
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? EBUSY : errno;
+    if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+        const int rc = errno;
+        flock(fd, LOCK_UN);
+        return rc;
+    }
+    return 0;
+}
+
+void serial_unclaim(int fd)
+{
+    // The flag belongs to the device: left set, it would keep out the next
+    // open, ours included, while any other descriptor keeps the device open.
+    ioctl(fd, TIOCNXCL);
+    flock(fd, LOCK_UN);
+}
+
+bool serial_in_use(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
 }
 
 std::string serial_error_text(int code)

@@ -1,10 +1,9 @@
 #include "eval.h"
 
-#include <charconv>
-#include <cmath>
 #include <vector>
 
 #include "inference.h"
+#include "number_text.h"
 
 namespace {
 
@@ -18,18 +17,6 @@ const char* skip_blanks(const char* s, const char* end)
     while (s < end && is_blank(*s))
         ++s;
     return s;
-}
-
-// One number at s; a leading '+' is allowed, as in the project files.
-const char* parse_number(const char* s, const char* end, float& value)
-{
-    const char* start = s;
-    if (s < end && *s == '+' && s + 1 < end && *(s + 1) != '-')
-        ++s;
-    auto [next, ec] = std::from_chars(s, end, value, std::chars_format::general);
-    if (ec != std::errc() || next == s || !std::isfinite(value))
-        return start;
-    return next;
 }
 
 }  // namespace

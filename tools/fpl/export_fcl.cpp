@@ -3,9 +3,16 @@
 #include <string>
 
 #include "export_text.h"
+#include "format_words.h"
 #include "project_text.h"
 
 namespace {
+
+// A name that is an FCL keyword or hedge gets the export suffix.
+std::string name(std::string_view text)
+{
+    return exported_name(controller_format::fcl, text);
+}
 
 std::string point(float x, int degree)
 {
@@ -40,25 +47,25 @@ int export_fcl(std::FILE* out, const fuzzy_project& p)
         "point, which is its degree at the range limit (the value is clamped).",
         "DEFAULT 0 | NC: 0 until a rule fires for the output, then its last value.",
     });
-    t += "FUNCTION_BLOCK " + export_name(p) + "\n\n";
+    t += "FUNCTION_BLOCK " + name(export_name(p)) + "\n\n";
     t += "VAR_INPUT\n";
     for (int k = 0; k < input_count(p); ++k)
-        t += std::string("  ") + p.eing_name[k] + " : REAL;\n";
+        t += "  " + name(p.eing_name[k]) + " : REAL;\n";
     t += "END_VAR\n\nVAR_OUTPUT\n";
     for (int o = 0; o < output_count(p); ++o)
-        t += std::string("  ") + p.ausg_name[o] + " : REAL;\n";
+        t += "  " + name(p.ausg_name[o]) + " : REAL;\n";
     t += "END_VAR\n";
     for (int k = 0; k < input_count(p); ++k) {
-        t += std::string("\nFUZZIFY ") + p.eing_name[k] + "\n";
+        t += "\nFUZZIFY " + name(p.eing_name[k]) + "\n";
         for (int m = 0; m < mbf_count(p.usembi[k]); ++m)
-            t += std::string("  TERM ") + p.eing_mbf[k][m] + " := " +
+            t += "  TERM " + name(p.eing_mbf[k][m]) + " := " +
                  point_list(p.eing_memb[k][m], p.gri[k][0], p.gri[k][1]) + ";\n";
         t += "END_FUZZIFY\n";
     }
     for (int o = 0; o < output_count(p); ++o) {
-        t += std::string("\nDEFUZZIFY ") + p.ausg_name[o] + "\n";
+        t += "\nDEFUZZIFY " + name(p.ausg_name[o]) + "\n";
         for (int m = 0; m < mbf_count(p.usembo[o]); ++m)
-            t += std::string("  TERM ") + p.ausg_mbf[o][m] + " := " +
+            t += "  TERM " + name(p.ausg_mbf[o][m]) + " := " +
                  export_number(p.ausg_memb[o][m]) + ";\n";
         t += "  METHOD : COGS;\n";
         t += "  DEFAULT := 0 | NC;\n";
@@ -68,7 +75,7 @@ int export_fcl(std::FILE* out, const fuzzy_project& p)
     t += "\nRULEBLOCK rules\n";
     t += "  AND : MIN;\n";
     t += "  ACT : MIN;\n";
-    for (const export_rule& r : export_rules(p))
+    for (const export_rule& r : export_rules(p, controller_format::fcl))
         t += "  RULE " + std::to_string(r.number) + " : " + rule_text(r) + ";\n";
     t += "END_RULEBLOCK\n\nEND_FUNCTION_BLOCK\n";
     return put_text(out, t);

@@ -33,7 +33,7 @@ int put_text(std::FILE* out, const std::string& text)
     return std::fflush(out) == 0 ? 0 : -1;
 }
 
-std::vector<export_rule> export_rules(const fuzzy_project& p)
+std::vector<export_rule> export_rules(const fuzzy_project& p, controller_format f)
 {
     std::vector<export_rule> rules;
     const int inputs = input_count(p);
@@ -44,12 +44,12 @@ std::vector<export_rule> export_rules(const fuzzy_project& p)
         export_rule r{j + 1, {}, {}};
         for (int k = 0; k < inputs; ++k)
             if (int t = p.usebase[j][k]; t >= 0)
-                r.premise.emplace_back(p.eing_name[k], input_term(p, k, t));
+                r.premise.emplace_back(exported_name(f, p.eing_name[k]), exported_name(f, input_term(p, k, t)));
         if (r.premise.empty())
-            r.premise.emplace_back(p.eing_name[0], "any");
+            r.premise.emplace_back(exported_name(f, p.eing_name[0]), "any");
         for (int o = 0; o < outputs; ++o)
             if (int t = p.usebase[j][MAX_INPUTS + o]; t >= 0)
-                r.conclusion.emplace_back(p.ausg_name[o], output_term(p, o, t));
+                r.conclusion.emplace_back(exported_name(f, p.ausg_name[o]), exported_name(f, output_term(p, o, t)));
         rules.push_back(std::move(r));
     }
     return rules;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "format_words.h"
 #include "project.h"
 
 // A single-precision value as the shortest decimal that reads back the same float.
@@ -31,8 +32,9 @@ struct export_rule {
     std::vector<std::pair<std::string, std::string>> conclusion;
 };
 
-// The rules in use that conclude something, in order.
-std::vector<export_rule> export_rules(const fuzzy_project& p);
+// The rules in use that conclude something, in order, with the names as the
+// export of format f writes them.
+std::vector<export_rule> export_rules(const fuzzy_project& p, controller_format f);
 
 // The rule's text in the common rule syntax of both formats, with keywords
 // as given: "if A is x and B is y then C is z and D is w".

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "eval.h"
 #include "export_fcl.h"
 #include "export_fll.h"
+#include "import.h"
 #include "fpl_writer.h"
 #include "load.h"
 #include "project_print.h"
@@ -24,10 +26,21 @@ const char usage_text[] =
     "       fpl print FILE [--lines N]     the project listing, N lines a page (30..80, default 65)\n"
     "       fpl export --fll FILE          the controller as FLL text\n"
     "       fpl export --fcl FILE          the controller as IEC 61131-7 FCL\n"
+    "       fpl import IN OUT [--from fll|fcl|fis] [--singletons]\n"
+    "                                      a controller from FLL, FCL or FIS as the project OUT\n"
     "       fpl --help | --version\n"
     "\n"
     "eval reads one sample a line: a number for each input, separated by blanks or\n"
     "commas; it prints the outputs (with --rules also each rule's regelakt value).\n"
+    "\n"
+    "export writes names that are keywords or hedges of the format (FLL: if, is,\n"
+    "then, and, or, with, any, not, extremely, seldom, somewhat, very; FCL: the\n"
+    "IEC 61131-7 keywords and those hedges, in any case) with \"_fpl\" at their end;\n"
+    "import removes one \"_fpl\" again from such a name.\n"
+    "import takes the format from IN's extension unless --from names it; it prints\n"
+    "a warning line for each change it had to make, and refuses what the workbench\n"
+    "cannot hold with the line and the reason (writing nothing). --singletons puts\n"
+    "each term of a Mamdani output at its centroid as a singleton.\n"
     "Exit status: 0 success, 1 a fault in the file or the input, 2 the file cannot\n"
     "be opened or read, or the command line is wrong.\n";
 
@@ -96,24 +109,40 @@ int cmd_write(const Args& a)
     return write_fpl(a.words[1].c_str(), prj) ? EXIT_READ_FAULT : 0;
 }
 
+// Whether argv[i] is the option name with a value, as "--name VALUE" (i then
+// moves past VALUE) or "--name=VALUE": 1 with value set, 0 when it is not
+// that option, -1 when the value is missing.
+int option_value(int argc, char** argv, int& i, const std::string& name, std::string& value)
+{
+    const std::string s = argv[i];
+    if (s.rfind(name + "=", 0) == 0) {
+        value = s.substr(name.size() + 1);
+        return 1;
+    }
+    if (s != name)
+        return 0;
+    if (i + 1 >= argc)
+        return -1;
+    value = argv[++i];
+    return 1;
+}
+
 // "--lines N" and "--lines=N" both name the page length.
 bool page_lines(int argc, char** argv, int& lines, std::vector<std::string>& words, std::string& error)
 {
     for (int i = 2; i < argc; ++i) {
         std::string s = argv[i];
         std::string value;
-        if (s == "--lines") {
-            if (i + 1 >= argc) {
-                error = "--lines needs a number";
-                return false;
-            }
-            value = argv[++i];
-        } else if (s.rfind("--lines=", 0) == 0) {
-            value = s.substr(8);
-        } else if (s.size() > 1 && s[0] == '-') {
+        const int found = option_value(argc, argv, i, "--lines", value);
+        if (found < 0) {
+            error = "--lines needs a number";
+            return false;
+        }
+        if (found == 0 && s.size() > 1 && s[0] == '-') {
             error = "unknown option " + s;
             return false;
-        } else {
+        }
+        if (found == 0) {
             words.push_back(s);
             continue;
         }
@@ -154,6 +183,63 @@ int cmd_export(const Args& a)
     return result ? EXIT_READ_FAULT : 0;
 }
 
+// "IN:LINE: " before a message about the file IN (no line: "IN: ").
+std::string place(const std::string& in, int line)
+{
+    return in + ":" + (line > 0 ? std::to_string(line) + ":" : "") + " ";
+}
+
+int cmd_import(int argc, char** argv)
+{
+    std::vector<std::string> words;
+    std::string from;
+    bool singletons = false;
+    bool only_words = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string s = argv[i];
+        if (!only_words && s == "--") {
+            only_words = true;
+            continue;
+        }
+        if (!only_words) {
+            const int found = option_value(argc, argv, i, "--from", from);
+            if (found < 0)
+                return usage("--from needs fll, fcl or fis");
+            if (found > 0)
+                continue;
+            if (s == "--singletons") {
+                singletons = true;
+                continue;
+            }
+            if (s.size() > 1 && s[0] == '-')
+                return usage(("unknown option " + s).c_str());
+        }
+        words.push_back(s);
+    }
+    if (words.size() != 2)
+        return usage("import takes IN and OUT");
+    const std::string& in = words[0];
+    controller_format format;
+    if (!from.empty() && !format_of_word(from, format))
+        return usage(("--from takes fll, fcl or fis, not " + from).c_str());
+    if (from.empty() && !format_of_path(in, format))
+        return usage(("the name " + in + " does not end in .fll, .fcl or .fis: give --from").c_str());
+    std::string text, error;
+    if (!read_import_file(in, text, error)) {
+        std::fprintf(stderr, "fpl: %s: %s\n", in.c_str(), error.c_str());
+        return EXIT_NOT_OPENED;
+    }
+    const import_options options{singletons, std::filesystem::path(words[1]).stem().string()};
+    import_result result = import_controller(text, format, options, prj);
+    if (!result.ok) {
+        std::fprintf(stderr, "%s%s\n", place(in, result.refusal.line).c_str(), result.refusal.reason.c_str());
+        return EXIT_READ_FAULT;
+    }
+    for (const import_warning& w : result.warnings)
+        std::fprintf(stderr, "%swarning: %s\n", place(in, w.line).c_str(), w.text.c_str());
+    return write_fpl(words[1].c_str(), prj) ? EXIT_READ_FAULT : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -185,5 +271,7 @@ int main(int argc, char** argv)
         return cmd_print(argc, argv);
     if (command == "export")
         return cmd_export(args);
+    if (command == "import")
+        return cmd_import(argc, argv);
     return usage(("unknown command " + command).c_str());
 }

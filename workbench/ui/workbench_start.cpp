@@ -18,6 +18,7 @@
 #include "link_library.h"
 #include "main_screen.h"
 #include "mouse.h"
+#include "option_menu.h"
 #include "project.h"
 #include "project_files.h"
 #include "raster/bgi.h"
@@ -105,6 +106,12 @@ int parse_command_line(int argc, const char* const* argv, start_options& out, st
     return 0;
 }
 
+void select_input_source(const start_options& options)
+{
+    CommFlg = options.link ? 0 : 1;
+    clamp_ticks();
+}
+
 const char* exit_message(int flag)
 {
     switch (flag) {
@@ -167,7 +174,7 @@ int workbench_main(int argc, const char* const* argv)
         std::snprintf(prj.eingname, sizeof prj.eingname, "%s", upper_last(options.file).c_str());
         StartFlg = 1;
     }
-    CommFlg = options.link ? 0 : 1;
+    select_input_source(options);
     const int driver = options.driver ? options.driver : VGA;
 
     if (fonts::load_fonts(font_set, error) != 0) {

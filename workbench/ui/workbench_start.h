@@ -24,6 +24,10 @@ struct start_options {
 // option of ours, or --headless without its script).
 int parse_command_line(int argc, const char* const* argv, start_options& out, std::string& error);
 
+// Selects the input source the options ask for (the PLC link, or the curve
+// generator), with the cycle time it allows, as the Options menu does.
+void select_input_source(const start_options& options);
+
 // The console message for an ExitFlg value.
 const char* exit_message(int flag);
 

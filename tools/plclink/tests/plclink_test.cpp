@@ -1,5 +1,7 @@
 #include "plclink_args.h"
+#include "line_config.h"
 #include "pty_pair.h"
+#include "serial_line.h"
 #include "transcript.h"
 
 #include <cstdlib>
@@ -123,6 +125,22 @@ TEST(Plclink, MissingInterfaceGivesItsTextAndOne)
     const ToolRun r = plclink({"info"}, "/nonexistent/tty");
     EXPECT_EQ(r.exit, 1);
     EXPECT_NE(r.err.find("Selected interface\nnot available"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("in use"), std::string::npos) << r.err;
+}
+
+TEST(Plclink, LineHeldByAnotherProgramIsSaidToBeInUse)
+{
+    PtyPair pty;
+    ASSERT_EQ(pty.open(), 0);
+    int held = -1;
+    ASSERT_EQ(serial_open(pty.slave_path(), link_line_config(), held), 0);
+    ASSERT_EQ(serial_claim(held), 0);
+    const ToolRun r = plclink({"info"}, pty.slave_path());
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("Selected interface\nnot available\n(in use by another program)"), std::string::npos)
+        << r.err;
+    serial_unclaim(held);
+    serial_close(held);
 }
 
 // Plays one group of a transcript while plclink runs the matching command.

@@ -151,8 +151,7 @@ TEST_F(LinkE2E, FaultsGiveTheirStatusAndTheNextRequestWorks)
         ASSERT_EQ(link.load(short_timeout), 0);
         std::uint16_t v = 0;
         EXPECT_EQ(db_readw(130, 0, &v), k.status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(db_readw(130, 0, &v), 0);
+        EXPECT_EQ(db_readw(130, 0, &v), 0) << "the next request, at once";
         EXPECT_EQ(link.sim().violations(), 0u);
         link.stop();
     }
@@ -405,14 +404,25 @@ TEST_F(LinkE2E, FuzzyBlockIsPreparedAndItsInputsMove)
     EXPECT_NE(0, std::memcmp(later, kg, 4));
 }
 
-TEST_F(LinkE2E, HungUpLineTimesOutWithoutSpinning)
+TEST_F(LinkE2E, HungUpLineIsOpenedAgainAtTheNextRequest)
 {
     plc();
-    link_.detach_line();
+    const std::string device = std::getenv("REVE_COM1");
     std::uint16_t v = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(db_readw(16, 0, &v), 65535);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    ASSERT_EQ(db_readw(16, 0, &v), 0);
+    // Unplugged: nothing to open again.
+    link_.detach_line();
+    EXPECT_EQ(db_readw(16, 0, &v), 2049);
+    // Plugged in again: the next request opens the line anew.
+    SimulatedLink again;
+    SimOptions o;
+    o.inputs_enabled = false;
+    o.blocks = {{block_db, 16, 12}};
+    std::string error;
+    ASSERT_TRUE(again.start(o, error, device)) << error;
+    EXPECT_EQ(db_readw(16, 0, &v), 0);
+    EXPECT_EQ(again.sim().violations(), 0u);
+    again.detach_line();
 }
 
 TEST_F(LinkE2E, LineRateAnswerLongerThanTheLinksSilence)

@@ -15,9 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -127,9 +125,7 @@ protected:
             error_veltric(out.status);
             EXPECT_EQ(msgs_.texts, std::vector<std::string>{k.text});
         }
-        // The fault is spent: the next request works. (The simulator takes
-        // what follows a broken request back to back as the rest of it.)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The fault is spent: the next request, issued at once, works.
         std::uint16_t v = 0;
         EXPECT_EQ(db_readw(fuzzy_db, 0, &v), 0);
         EXPECT_EQ(link.sim().violations(), 0u);

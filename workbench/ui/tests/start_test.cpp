@@ -13,6 +13,8 @@
 #include <string>
 
 #include "main_screen.h"
+#include "project.h"
+#include "timer_tick.h"
 #include "screen/screen.h"
 #include "window_icon.h"
 #include "workbench_start.h"
@@ -58,6 +60,25 @@ TEST(CommandLine, SwitchesFileNamesAndOurOptions)
     EXPECT_EQ(parse_command_line(2, missing, o, error), -1);
     const char* unknown[] = {"w", "--colour"};
     EXPECT_EQ(parse_command_line(2, unknown, o, error), -1);
+}
+
+TEST(CommandLine, LinkSelectsThePlcWithItsShortestCycle)
+{
+    struct Case {
+        bool link;
+        int16_t ticks_before, ticks_after;
+    };
+    // The link needs at least 4 ticks (220 ms); the curve generator 1 (55 ms).
+    for (const Case& c : {Case{true, 0, 3}, Case{true, 9, 9}, Case{false, 0, 0}}) {
+        ANZ_TICKS = c.ticks_before;
+        start_options o;
+        o.link = c.link;
+        select_input_source(o);
+        EXPECT_EQ(CommFlg, c.link ? 0 : 1);
+        EXPECT_EQ(ANZ_TICKS, c.ticks_after) << c.link << " " << c.ticks_before;
+    }
+    ANZ_TICKS = 0;
+    CommFlg = 1;
 }
 
 TEST(WindowIcon, IsTheDesktopIconAsASquarePicture)
