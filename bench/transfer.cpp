@@ -12,12 +12,11 @@
 #include "link_setup.h"
 #include "messages.h"
 #include "plc_transfer.h"
+#include "workbench_cpu.h"
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <ctime>
-#include <fstream>
 
 namespace {
 
@@ -30,26 +29,6 @@ public:
     void delay(int, int, const std::string&, int) override {}
     char ask(int, int, const std::string&) override { return 'Y'; }
 };
-
-// Processor time of the workbench's side: this thread, which waits in the
-// link library, and the driver's thread (named after the driver), in
-// seconds. The simulator's thread is not counted.
-double workbench_cpu_seconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    double seconds = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::string name;
-        std::getline(std::ifstream(task.path() / "comm"), name);
-        if (name != tool_file_name)
-            continue;
-        double ns = 0;
-        std::ifstream(task.path() / "schedstat") >> ns;  // time on a processor, ns
-        seconds += ns / 1e9;
-    }
-    return seconds;
-}
 
 // Runs f times times and prints what one run took.
 void measure(Simulator& sim, const char* name, int times, const std::function<void()>& f)

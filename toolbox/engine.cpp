@@ -232,8 +232,14 @@ constexpr unsigned sends_between_reads = 16;
 
 bool Driver::take_input(WorkerState& w)
 {
-    if (!w.unread && !(tx_event && w.sends >= sends_between_reads))
-        return false;
+    if (!w.unread) {
+        // Between sends, a cheap look first.
+        if (!tx_event || w.sends < sends_between_reads)
+            return false;
+        w.sends = 0;
+        if (line->pending() == 0)
+            return false;
+    }
     w.sends = 0;
     std::uint8_t buf[64];
     const std::size_t n = line->read(buf, sizeof buf);

@@ -14,6 +14,9 @@ public:
     // Takes what has arrived, at most n bytes, without waiting. A line that
     // has hung up or failed gives 0, like silence.
     virtual std::size_t read(std::uint8_t* buf, std::size_t n) = 0;
+    // How many characters read would take now, as far as the line knows
+    // without waiting: a cheap look, where a read that finds nothing costs.
+    virtual std::size_t pending() = 0;
     // Queues c for the line. What is queued goes out, in order, with
     // send_queued, drain or set_break: the engine's steps each send one
     // character, a run of them leaves in one piece.

@@ -26,6 +26,7 @@ public:
         std::size_t got = 0;
         return serial_read(fd_, buf, n, got) == 0 ? got : 0;
     }
+    std::size_t pending() override { return serial_pending(fd_); }
     void write(std::uint8_t c) override { queued_.push_back(c); }
     // A write that fails is characters the PLC never sees: the reply time-out
     // reports it.

@@ -18,10 +18,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Milliseconds to the deadline, rounded up: a wait of the rounded-down time
+// would end before the deadline and, asked again, wait 0 ms over and over.
 int remaining_ms(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero())
+        return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 // A pseudo-terminal drops the parity bits, and when nothing else changes the C
@@ -148,23 +152,35 @@ int serial_write(int fd, const std::uint8_t* buf, std::size_t n, int timeout_ms)
 
 unsigned serial_wait(int fd, int timeout_ms, int wake_fd)
 {
+    if (timeout_ms < 0)
+        return serial_wait_until(fd, Clock::time_point::max(), wake_fd);
+    return serial_wait_until(fd, Clock::now() + std::chrono::milliseconds(timeout_ms), wake_fd);
+}
+
+unsigned serial_wait_until(int fd, Clock::time_point deadline, int wake_fd)
+{
     // A hung-up line (a pseudo-terminal whose other side is closed) polls as
     // ready at once; it is looked at again every so often in case it comes
     // back, and the time between is slept, or spent waiting on wake_fd alone.
-    constexpr int hangup_recheck_ms = 50;
-    const bool forever = timeout_ms < 0;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
+    constexpr auto hangup_recheck = std::chrono::milliseconds(50);
+    const bool forever = deadline == Clock::time_point::max();
     bool line_dead = false;
     for (;;) {
-        int left = forever ? -1 : remaining_ms(deadline);
+        // To the deadline exactly: a wait rounded to whole milliseconds
+        // would end early and, asked again, spin.
+        auto left = forever ? Clock::duration::max() : deadline - Clock::now();
         if (line_dead)
-            left = forever ? hangup_recheck_ms : std::min(left, hangup_recheck_ms);
+            left = std::min<Clock::duration>(left, hangup_recheck);
+        if (left < Clock::duration::zero())
+            left = Clock::duration::zero();
         if (line_dead && wake_fd < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+            std::this_thread::sleep_for(left);
         } else {
             struct pollfd p[2] = {{line_dead ? -1 : fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
             const nfds_t count = wake_fd >= 0 ? 2 : 1;
-            const int r = ::poll(p, count, left);
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            const timespec limit = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            const int r = ::ppoll(p, count, left == Clock::duration::max() ? nullptr : &limit, nullptr);
             if (r < 0 && errno != EINTR)
                 return wait_nothing;
             const bool dead = r > 0 && !line_dead && hung_up(fd, p[0].revents);
@@ -181,7 +197,7 @@ unsigned serial_wait(int fd, int timeout_ms, int wake_fd)
             }
         }
         line_dead = false;
-        if (!forever && remaining_ms(deadline) == 0)
+        if (!forever && Clock::now() >= deadline)
             return wait_nothing;
     }
 }
@@ -211,6 +227,12 @@ int serial_drain(int fd, int timeout_ms)
             return errno;
     }
     return 0;
+}
+
+std::size_t serial_pending(int fd)
+{
+    int queued = 0;
+    return ioctl(fd, FIONREAD, &queued) == 0 && queued > 0 ? std::size_t(queued) : 0;
 }
 
 int serial_flush_input(int fd)

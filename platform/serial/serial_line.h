@@ -3,6 +3,7 @@
 // value; serial_error_text gives the system's text for it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +44,8 @@ enum SerialWait : unsigned {
 // that has hung up or failed counts as silent for the whole wait, so a caller
 // looping on it does not spin.
 unsigned serial_wait(int fd, int timeout_ms, int wake_fd = -1);
+// The same up to a point in time, to the microsecond.
+unsigned serial_wait_until(int fd, std::chrono::steady_clock::time_point deadline, int wake_fd = -1);
 
 // Waits until the system's queue for the port is empty, at most timeout_ms
 // (ETIMEDOUT): a peer that stops taking characters cannot hold the caller
@@ -53,6 +56,10 @@ int serial_drain(int fd, int timeout_ms);
 
 // Discards what has arrived and not been read.
 int serial_flush_input(int fd);
+
+// How many characters have arrived and not been read, without waiting for
+// those the system is still passing on (unlike a read that finds none).
+std::size_t serial_pending(int fd);
 
 // Starts or ends a break on the line.
 int serial_set_break(int fd, bool on);

@@ -66,6 +66,7 @@ public:
         serial_write(fd_, &c, 1, 1000);
     }
     void send_queued() override {}
+    std::size_t pending() override { return serial_pending(fd_); }
     unsigned wait(int ms, int wake) override
     {
         const unsigned s = serial_wait(fd_, ms, wake);

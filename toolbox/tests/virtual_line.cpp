@@ -63,6 +63,13 @@ std::size_t VirtualLine::read(std::uint8_t* buf, std::size_t n)
     return 1;
 }
 
+std::size_t VirtualLine::pending()
+{
+    std::lock_guard l(m_);
+    return std::size_t(std::count_if(arrivals_.begin(), arrivals_.end(),
+                                     [this](const Arrival& a) { return a.at <= clock_.ns(); }));
+}
+
 void VirtualLine::write(std::uint8_t c)
 {
     std::int64_t arrived;

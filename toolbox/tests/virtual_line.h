@@ -42,6 +42,7 @@ public:
     // One character at a time, so that a count of them stops exactly where
     // a request ends.
     std::size_t read(std::uint8_t* buf, std::size_t n) override;
+    std::size_t pending() override;
     void write(std::uint8_t c) override;
     void send_queued() override {}
     // Time moves only here: to the next arrival or the time-out. When

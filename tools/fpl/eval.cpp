@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "cli/numbers.h"
 #include "inference.h"
-#include "number_text.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool parse_sample(const std::string& line, int count, float* values, std::string
     s = skip_blanks(s, end);
     while (s < end) {
         float value = 0;
-        const char* next = parse_number(s, end, value);
+        const char* next = cli::read_number(s, end, value);
         if (next == s) {
             error = "not a number within the float range: \"" + std::string(s, end) + "\"";
             return false;
@@ -65,11 +65,15 @@ int eval_samples(std::FILE* in, std::FILE* out, std::FILE* err, bool rules, fuzz
     for (;;) {
         line.clear();
         int c;
-        while ((c = std::fgetc(in)) != EOF && c != '\n')
+        while ((c = std::fgetc(in)) != EOF && c != '\n' && line.size() <= kMaxSampleLine)
             line += static_cast<char>(c);
         if (c == EOF && line.empty())
             return 0;
         ++number;
+        if (line.size() > kMaxSampleLine) {
+            std::fprintf(err, "fpl: line %d: longer than %zu characters\n", number, kMaxSampleLine);
+            return 1;
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!parse_sample(line, p.useinp, inputs.data(), error)) {
@@ -84,6 +88,8 @@ int eval_samples(std::FILE* in, std::FILE* out, std::FILE* err, bool rules, fuzz
             for (int j = 0; j < p.userule; ++j, sep = " ")
                 std::fprintf(out, "%s%.9g", sep, p.regelakt[j]);
         std::fputc('\n', out);
+        if (std::ferror(out))
+            return 1;
         if (c == EOF)
             return 0;
     }

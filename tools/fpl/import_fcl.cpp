@@ -133,6 +133,15 @@ struct raw_block {
     bool no_change = false;
 };
 
+// A term named "any" (with the export's suffix: the standard has no "any")
+// that holds everywhere: the rules that test it test no input.
+bool stands_for_any(const raw_term& t)
+{
+    if (t.points.empty() || !same_word(imported_name(controller_format::fcl, t.name), "any"))
+        return false;
+    return std::all_of(t.points.begin(), t.points.end(), [](const auto& p) { return p.second == 1; });
+}
+
 struct rule_block {
     std::string conjunction = "MIN";
     std::vector<std::pair<int, std::vector<std::string>>> rules;
@@ -441,6 +450,8 @@ void FclReader::finish(source_variable& v, const raw_block& b, bool output)
         // its points, so nothing outside them differs.
         bool any = false;
         for (const raw_term& t : b.terms) {
+            if (!output && stands_for_any(t))
+                continue;
             std::vector<float> xs;
             if (t.singleton)
                 xs.push_back(*t.singleton);
@@ -457,6 +468,10 @@ void FclReader::finish(source_variable& v, const raw_block& b, bool output)
                                                                " has neither terms nor a RANGE"};
     }
     for (const raw_term& r : b.terms) {
+        if (!output && stands_for_any(r)) {
+            v.any_term = r.name;
+            continue;
+        }
         source_term t{r.name, r.line, r.singleton ? "singleton" : "point list"};
         const std::string title = "term " + quoted(t.name) + " of the " + kind + " " + quoted(v.name);
         if (r.singleton && !output)

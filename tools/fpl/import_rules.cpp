@@ -77,7 +77,7 @@ int RuleParser::term(const source_variable& v, const char* kind, bool any_allowe
             refuse(std::string(h) == "not" ? "\"not\" in the rule: the workbench's rules have no negation"
                                            : "the hedge " + quoted(h) + " in the rule: the workbench's rules have "
                                                                          "no hedges");
-    if (any_allowed && at("any")) {
+    if (any_allowed && (at("any") || (!v.any_term.empty() && at(v.any_term.c_str())))) {
         ++next_;
         return -1;
     }

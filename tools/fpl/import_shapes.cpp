@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "export_text.h"
 #include "import_text.h"
 
 namespace {
@@ -71,10 +72,15 @@ void set_points(source_term& t, const std::string& title, const std::vector<std:
     if (first < 0)
         throw import_refusal{t.line, title + ": it never reaches the degree 1"};
     const int n = static_cast<int>(points.size());
-    const float left = first > 0 ? points[first - 1].first : std::min(range[0], points[0].first);
+    float left = first > 0 ? points[first - 1].first : std::min(range[0], points[0].first);
     const float top_left = first > 0 ? points[first].first : left;
-    const float right = last < n - 1 ? points[last + 1].first : std::max(range[1], points[n - 1].first);
+    float right = last < n - 1 ? points[last + 1].first : std::max(range[1], points[n - 1].first);
     const float top_right = last < n - 1 ? points[last].first : right;
+    // The foot the export gives a vertical edge stands for the edge itself.
+    if (first > 0 && left == edge_foot(top_left, true))
+        left = top_left;
+    if (last < n - 1 && right == edge_foot(top_right, false))
+        right = top_right;
     set_trapezoid(t, title, left, top_left, top_right, right);
     t.beyond[0] = points.front().second;
     t.beyond[1] = points.back().second;

@@ -19,7 +19,8 @@ void set_ramp(source_term& t, const std::string& title, float start, float end, 
 
 // A point list (abscissa, degree 0 or 1, abscissae not decreasing) that
 // keeps the degree of its first and last point beyond them: a trapezoid whose
-// shoulders reach the range's ends.
+// shoulders reach the range's ends. An edge whose foot stands where the
+// export puts the foot of a vertical edge (edge_foot) is that vertical edge.
 void set_points(source_term& t, const std::string& title, const std::vector<std::pair<float, float>>& points,
                 const float range[2]);
 

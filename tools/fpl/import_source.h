@@ -39,6 +39,7 @@ struct source_variable {
     float range[2] = {};
     bool clamped = false;      // input: the source takes values outside the range at the nearest limit
     std::vector<source_term> terms{};
+    std::string any_term{};    // input: a term that holds everywhere, which rules test for "any"
     bool weighted = false;     // output: defuzzified as the weighted mean of its singletons
     std::string method{};      // output: the source's defuzzification, for messages
     int method_line = 0;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "cli/numbers.h"
 #include "import_source.h"
-#include "number_text.h"
 
 std::vector<std::string> split_lines(const std::string& text)
 {
@@ -50,7 +50,7 @@ std::vector<std::string> split_words(std::string_view s)
 bool is_number(std::string_view token, float& value)
 {
     const char* end = token.data() + token.size();
-    return !token.empty() && parse_number(token.data(), end, value) == end;
+    return !token.empty() && cli::read_number(token.data(), end, value) == end;
 }
 
 float number_at(std::string_view token, int line, const std::string& what)

@@ -113,6 +113,7 @@ void archive_service::receive(client& c)
     c.read_deadline = -1;
     archive::Reply reply;
     answer(c, request, reply);
+    if (c.fd < 0) return;  // dropped, since the file could not be written
     archive::encode(reply, c.out);
     c.out_size = archive::kReplySize;
     c.write_deadline = clk::now_ms() + limits_.reply_ms;
@@ -133,13 +134,17 @@ bool archive_service::record(client& c, const archive::Request& request)
     }
     // Rows belong to the header above them: after another client's line,
     // this client's header comes again.
-    if (last_writer_ != c.id) {
-        const long header = recorder_.header(c.inputs, c.outputs);
-        if (header == 0) return false;
-        note_line(c, header);
+    if (last_writer_ != c.id && !wrote(c, recorder_.header(c.inputs, c.outputs))) return false;
+    return wrote(c, recorder_.row((clk::now_ms() - c.start_ms) / 1000.0, request.values, count));
+}
+
+bool archive_service::wrote(client& c, long line)
+{
+    if (line == 0) {
+        write_error_ = errno ? errno : EIO;
+        drop(c, "dropped: the file could not be written");
+        return false;
     }
-    const long line = recorder_.row((clk::now_ms() - c.start_ms) / 1000.0, request.values, count);
-    if (line == 0) return false;
     note_line(c, line);
     return true;
 }
@@ -163,10 +168,7 @@ void archive_service::answer(client& c, const archive::Request& request, archive
         c.replay_next = 0;
         log(c, "started with " + std::to_string(c.inputs) + " inputs and " + std::to_string(c.outputs) +
                    " outputs");
-        const long header = recorder_.header(c.inputs, c.outputs);
-        if (header == 0) return;
-        note_line(c, header);
-        reply.result = mode();
+        if (wrote(c, recorder_.header(c.inputs, c.outputs))) reply.result = mode();
         return;
     }
     case archive::STOP:

@@ -6,6 +6,7 @@
 // connected, and which lines of the file each one wrote.
 #pragma once
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +40,10 @@ public:
     // signals that mask lets through.
     void step(int wait_ms, const sigset_t* mask = nullptr);
     std::size_t clients() const { return clients_.size(); }
+    // The error that stopped the file from being written, or 0. The service
+    // then answers no more: the client whose line failed is dropped, and
+    // the caller ends the service with the file as it was.
+    int write_error() const { return write_error_; }
 
 private:
     struct client {
@@ -66,6 +71,8 @@ private:
     void expire(client& c);
     void answer(client& c, const archive::Request& request, archive::Reply& reply);
     bool record(client& c, const archive::Request& request);
+    // A line written: noted in c's run; a failure to write it ends the service.
+    bool wrote(client& c, long line);
     void note_line(client& c, long line);
     void end_run(client& c);
     void drop(client& c, const std::string& why);
@@ -80,4 +87,5 @@ private:
     std::vector<client> clients_;
     int next_id_ = 1;
     int last_writer_ = 0;  // the client whose line the file ends with
+    int write_error_ = 0;
 };

@@ -2,70 +2,72 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <cstdio>
 #include <sstream>
 
 #include <sys/stat.h>
 
+#include "cli/numbers.h"
 #include "files/files.h"
 
 bool archive_recorder::open(const std::string& path)
 {
-    close();
-    file_ = std::fopen(path.c_str(), "a+");
-    if (!file_) return false;
+    if (file_.open(path, true) != 0) return false;
     lines_ = 0;
     // Lines are counted only in a regular file: a device or a pipe may never end.
     struct stat st{};
-    if (::fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    std::rewind(file_);
+    std::FILE* old = ::stat(file_.target().c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                         ? std::fopen(file_.target().c_str(), "rb")
+                         : nullptr;
+    if (!old) return true;
     char chunk[65536];
     char last = '\n';
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) {
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, old)) > 0;) {
         lines_ += std::count(chunk, chunk + n, '\n');
         last = chunk[n - 1];
     }
-    std::clearerr(file_);
+    std::fclose(old);
     if (last != '\n') {
-        std::fputc('\n', file_);
+        std::fputc('\n', file_.stream());
         ++lines_;
-        std::fflush(file_);
     }
     return true;
 }
 
-void archive_recorder::close()
+bool archive_recorder::close()
 {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    return !file_.stream() || file_.commit() == 0;
+}
+
+void archive_recorder::abandon()
+{
+    file_.abandon();
 }
 
 long archive_recorder::finish_line()
 {
-    std::fputc('\n', file_);
-    if (std::fflush(file_) != 0 || std::ferror(file_)) {
-        std::clearerr(file_);
-        return 0;
-    }
+    std::FILE* f = file_.stream();
+    std::fputc('\n', f);
+    if (std::fflush(f) != 0 || std::ferror(f)) return 0;
     return ++lines_;
 }
 
 long archive_recorder::header(int inputs, int outputs)
 {
-    if (!file_) return 0;
-    std::fputs("time_s", file_);
-    for (int i = 1; i <= inputs; ++i) std::fprintf(file_, ",in_%d", i);
-    for (int o = 1; o <= outputs; ++o) std::fprintf(file_, ",out_%d", o);
+    std::FILE* f = file_.stream();
+    if (!f) return 0;
+    std::fputs("time_s", f);
+    for (int i = 1; i <= inputs; ++i) std::fprintf(f, ",in_%d", i);
+    for (int o = 1; o <= outputs; ++o) std::fprintf(f, ",out_%d", o);
     return finish_line();
 }
 
 long archive_recorder::row(double seconds, const float* values, int count)
 {
-    if (!file_) return 0;
-    std::fprintf(file_, "%.3f", seconds);
-    for (int i = 0; i < count; ++i) std::fprintf(file_, ",%.9g", static_cast<double>(values[i]));
+    std::FILE* f = file_.stream();
+    if (!f) return 0;
+    std::fprintf(f, "%.3f", seconds);
+    for (int i = 0; i < count; ++i) std::fprintf(f, ",%.9g", static_cast<double>(values[i]));
     return finish_line();
 }
 
@@ -88,17 +90,6 @@ std::vector<std::string> split(const std::string& line)
     while (std::getline(in, field, ',')) fields.push_back(field);
     if (!line.empty() && line.back() == ',') fields.emplace_back();
     return fields;
-}
-
-bool number(const std::string& text, float& value)
-{
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const float v = std::strtof(text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
-    value = v;
-    return true;
 }
 
 }  // namespace
@@ -128,8 +119,8 @@ int parse_replay(const std::string& text, replay_data& out, std::string& error)
         }
         std::vector<float> row(static_cast<std::size_t>(inputs));
         float time = 0;
-        bool good = number(fields[0], time);
-        for (int i = 0; good && i < inputs; ++i) good = number(fields[i + 1], row[static_cast<std::size_t>(i)]);
+        bool good = cli::whole_number(fields[0], time);
+        for (int i = 0; good && i < inputs; ++i) good = cli::whole_number(fields[i + 1], row[static_cast<std::size_t>(i)]);
         if (!good) {
             error = "line " + std::to_string(n) + ": not a number";
             return -1;
@@ -148,7 +139,7 @@ int load_replay(const std::string& path, replay_data& out, std::string& error)
     // Only a regular file: /dev/zero or a FIFO would never end.
     std::string text;
     if (!files::read_regular(path.c_str(), text)) {
-        error = std::strerror(errno);
+        error = files::read_failure(errno);
         return -1;
     }
     return parse_replay(text, out, error);

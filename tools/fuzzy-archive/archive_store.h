@@ -2,31 +2,32 @@
 // recorded inputs read back for replaying.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-// Appends to a CSV file: header lines "time_s,in_1,..,out_1,.." and sample
-// rows "seconds,value,..", each flushed as it is written. A file that does
-// not end with a line end gets one first, so that a torn last line never
-// joins the next.
+#include "files/safe_write.h"
+
+// Adds to a CSV file: header lines "time_s,in_1,..,out_1,.." and sample
+// rows "seconds,value,..". The file takes the new lines when the recorder is
+// closed; until then it keeps what it held, and a failure leaves it so. A
+// file that does not end with a line end gets one first, so that a torn last
+// line never joins the next.
 class archive_recorder {
 public:
-    archive_recorder() = default;
-    ~archive_recorder() { close(); }
-    archive_recorder(const archive_recorder&) = delete;
-    archive_recorder& operator=(const archive_recorder&) = delete;
-    // false when the file cannot be opened for appending.
+    // false with errno when the file cannot be written.
     bool open(const std::string& path);
-    void close();
+    // Puts the new lines into the file: false with errno when that failed.
+    bool close();
+    // Drops the new lines; the file stays as it was.
+    void abandon();
     // Each writes one line and returns its number in the file (counted from
-    // the lines it had), or 0 when it could not be written.
+    // the lines it had), or 0 with errno when it could not be written.
     long header(int inputs, int outputs);
     long row(double seconds, const float* values, int count);
 
 private:
     long finish_line();
-    std::FILE* file_ = nullptr;
+    files::SafeWrite file_;
     long lines_ = 0;
 };
 

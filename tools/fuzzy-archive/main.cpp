@@ -3,59 +3,70 @@
 // inputs, outputs) to a CSV file and, with --replay, answers "simulation
 // mode" and hands out the recorded inputs in turn. SOCKET defaults to
 // $KORVALIN_ARCHIVE, else korvalin-archive in $XDG_RUNTIME_DIR; the service
-// runs until interrupted, logging its clients to stderr or the --log file.
+// serves its clients until interrupted, logging them to stderr or the --log
+// file.
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
 #include "archive_protocol.h"
 #include "archive_service.h"
 #include "archive_store.h"
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
 #include "files/local_socket.h"
 
 namespace {
+
+const char usage[] =
+    "usage: fuzzy-archive [--out FILE] [--replay FILE] [--log FILE] [SOCKET]\n"
+    "       fuzzy-archive -h | --help | --version\n";
+
+const char help_text[] =
+    "\n"
+    "The workbench's archive service on the UNIX-domain socket SOCKET (default\n"
+    "$KORVALIN_ARCHIVE, else korvalin-archive in $XDG_RUNTIME_DIR), with mode 0600,\n"
+    "serving its clients until it is interrupted.\n"
+    "  --out FILE      the CSV file the samples are added to (default archive.csv);\n"
+    "                  it takes them when the service ends\n"
+    "  --replay FILE   hand the inputs recorded in FILE to the workbench\n"
+    "  --log FILE      add the record of the clients to FILE instead of stderr\n";
 
 volatile std::sig_atomic_t stopping = 0;
 
 void on_signal(int) { stopping = 1; }
 
-const char usage[] = "usage: fuzzy-archive [--out FILE] [--replay FILE] [--log FILE] [SOCKET]\n";
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string out_path = "archive.csv", replay_path, log_path, socket_path = archive::socket_path();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if ((arg == "--out" || arg == "--replay" || arg == "--log") && i + 1 < argc) {
-            (arg == "--out" ? out_path : arg == "--replay" ? replay_path : log_path) = argv[++i];
-        } else if (arg == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else if (arg.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "fuzzy-archive: unknown option %s\n%s", arg.c_str(), usage);
-            return 2;
-        } else {
-            socket_path = arg;
-        }
-    }
-    if (socket_path.empty()) {
-        std::fprintf(stderr, "fuzzy-archive: no socket (give SOCKET, or set KORVALIN_ARCHIVE or XDG_RUNTIME_DIR)\n%s",
-                     usage);
-        return 2;
-    }
+    cli::check_output_from_start();
+    cli::CommandLine line;
+    std::string error;
+    if (!cli::parse(argc, argv, {{"out", true}, {"replay", true}, {"log", true}}, line, error))
+        return cli::bad_usage("fuzzy-archive", error, usage);
+    if (line.help || line.version)
+        return cli::help_or_version("fuzzy-archive", line.help, usage, help_text);
+    if (line.operands.size() > 1)
+        return cli::bad_usage("fuzzy-archive", "one SOCKET only, not \"" + line.operands[1] + "\"", usage);
+    const std::string socket_path = !line.operands.empty() ? line.operands[0] : archive::socket_path();
+    const std::string out_path = line.value("out", "archive.csv");
+    const std::string replay_path = line.value("replay");
+    const std::string log_path = line.value("log");
+    if (socket_path.empty())
+        return cli::bad_usage("fuzzy-archive", "no socket (give SOCKET, or set KORVALIN_ARCHIVE or XDG_RUNTIME_DIR)",
+                              usage);
+    if (out_path.empty() || (line.has("replay") && replay_path.empty()) || (line.has("log") && log_path.empty()))
+        return cli::bad_usage("fuzzy-archive", "an empty file name", usage);
+
     replay_data replay;
-    if (!replay_path.empty()) {
-        std::string error;
-        if (load_replay(replay_path, replay, error) != 0) {
-            std::fprintf(stderr, "fuzzy-archive: %s: %s\n", replay_path.c_str(), error.c_str());
-            return 1;
-        }
+    if (!replay_path.empty() && load_replay(replay_path, replay, error) != 0) {
+        std::fprintf(stderr, "fuzzy-archive: %s: %s\n", replay_path.c_str(), error.c_str());
+        return 1;
     }
     archive_recorder recorder;
     if (!recorder.open(out_path)) {
@@ -67,6 +78,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fuzzy-archive: cannot write %s: %s\n", log_path.c_str(), std::strerror(errno));
         return 1;
     }
+    // Without a socket to serve on, the file is left as it was.
     const int listener = files::local_listen(socket_path.c_str());
     if (listener < 0) {
         std::fprintf(stderr, "fuzzy-archive: cannot listen on %s (in use, not a socket, or no access)\n",
@@ -78,21 +90,28 @@ int main(int argc, char** argv)
     // so that one never comes between looking at the flag and waiting.
     sigset_t ending, waiting;
     sigemptyset(&ending);
-    sigaddset(&ending, SIGINT);
-    sigaddset(&ending, SIGTERM);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
     sigprocmask(SIG_BLOCK, &ending, &waiting);
-    sigdelset(&waiting, SIGINT);
-    sigdelset(&waiting, SIGTERM);
     struct sigaction action {};
     action.sa_handler = on_signal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigdelset(&waiting, signal);
+        sigaction(signal, &action, nullptr);
+    }
     std::signal(SIGPIPE, SIG_IGN);
+    int write_error = 0;
     {
         archive_service service(listener, recorder, replay_path.empty() ? nullptr : &replay, log);
-        while (!stopping) service.step(-1, &waiting);
+        while (!stopping && !service.write_error()) service.step(-1, &waiting);
+        write_error = service.write_error();
     }
     files::local_close(listener);
     unlink(socket_path.c_str());
+    if (write_error || !recorder.close()) {
+        std::fprintf(stderr, "fuzzy-archive: cannot write %s: %s\n", out_path.c_str(),
+                     std::strerror(write_error ? write_error : errno));
+        recorder.abandon();
+        return 1;
+    }
     return 0;
 }

@@ -130,6 +130,22 @@ TEST(SerialLine, AClaimedLineKeepsOutASecondUserWhoLeavesItAlone)
     serial_close(second);
 }
 
+// A wait that ends before its time makes a caller that waits again for the
+// rest spin until the time has come.
+TEST(SerialLine, QuietWaitLastsItsWholeTime)
+{
+    PtyPair pty;
+    ASSERT_EQ(pty.open(), 0);
+    for (const int ms : {1, 5, 20}) {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(serial_wait(pty.master(), ms), static_cast<unsigned>(wait_nothing));
+        EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(ms));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2500);
+        EXPECT_EQ(serial_wait_until(pty.master(), until), static_cast<unsigned>(wait_nothing));
+        EXPECT_GE(std::chrono::steady_clock::now(), until);
+    }
+}
+
 TEST(SerialLine, WakeDescriptorEndsTheWait)
 {
     PtyPair pty;

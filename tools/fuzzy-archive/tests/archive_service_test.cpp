@@ -160,7 +160,12 @@ protected:
         serve();
     }
 
-    std::vector<std::string> csv() { return lines_of(dir_ / "out.csv"); }
+    // The file once the recorder has put its lines there, which ends writing.
+    std::vector<std::string> csv()
+    {
+        EXPECT_TRUE(recorder_.close());
+        return lines_of(dir_ / "out.csv");
+    }
     std::string log() { return text_of(dir_ / "log.txt"); }
     std::string who(int n)
     {

@@ -19,6 +19,7 @@ namespace {
 struct ArgCase {
     std::vector<std::string> args;
     bool ok;
+    std::string why = "";  // the reason given, where it matters
 };
 
 TEST(PlclinkArgs, Table)
@@ -26,20 +27,25 @@ TEST(PlclinkArgs, Table)
     const ArgCase cases[] = {
         {{"info"}, true},
         {{"--com", "2", "state"}, true},
+        {{"state", "--com=2"}, true},
+        {{"writew", "DB130", "5", "-32768"}, true},
         {{"--mux", "31", "read", "DB130", "0", "4"}, true},
         {{"read", "dx7", "10", "1"}, true},
         {{"write", "DB130", "5", "0001", "ffff", "A"}, true},
         {{"writew", "DB130", "5", "-2"}, true},
         {{"readw", "DB255", "65535"}, true},
         {{}, false},
-        {{"--com", "5", "info"}, false},
-        {{"--com"}, false},
+        {{"--com", "5", "info"}, false, "option --com: \"5\" is not a whole number of 1..4"},
+        {{"--com"}, false, "option --com needs a value"},
+        {{"--bogus", "info"}, false, "unknown option --bogus"},
+        {{"frob"}, false, "unknown command frob"},
+        {{"read", "DB130", "0", "1", "2"}, false, "read: takes BLOCK START COUNT, not \"2\""},
         {{"--mux", "0", "info"}, false},
         {{"info", "extra"}, false},
         {{"read", "DB256", "0", "1"}, false},
         {{"read", "DB130", "0", "0"}, false},
         {{"read", "DB130", "0"}, false},
-        {{"read", "EB1", "0", "1"}, false},
+        {{"read", "EB1", "0", "1"}, false, "read: BLOCK must be DB0..DB255 or DX0..DX255, not \"EB1\""},
         {{"write", "DB130", "0"}, false},
         {{"write", "DB130", "0", "12345"}, false},
         {{"write", "DB130", "0", "XY"}, false},
@@ -54,6 +60,9 @@ TEST(PlclinkArgs, Table)
         for (const auto& a : c.args)
             joined += a + " ";
         EXPECT_EQ(parse_plclink_args(c.args, cmd, why), c.ok) << joined << why;
+        if (!c.why.empty()) {
+            EXPECT_EQ(why, c.why) << joined;
+        }
     }
     PlclinkCommand cmd;
     std::string why;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +24,9 @@ std::string program()
     return std::string(bin ? bin : "build/bin") + "/plcsim";
 }
 
-// Runs plcsim with args, its stdout on a pipe; returns the pid.
-pid_t spawn(std::vector<std::string> args, int& out_fd, const std::string& err_file)
+// Runs plcsim with args, its stdout on a pipe, files no larger than
+// file_limit bytes (0: no limit); returns the pid.
+pid_t spawn(std::vector<std::string> args, int& out_fd, const std::string& err_file, rlim_t file_limit = 0)
 {
     int p[2];
     if (pipe(p) != 0)
@@ -36,6 +38,10 @@ pid_t spawn(std::vector<std::string> args, int& out_fd, const std::string& err_f
         if (err)
             dup2(fileno(err), 2);
         close(p[0]);
+        if (file_limit) {
+            rlimit limit{file_limit, file_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> argv;
         static std::string prog = program();
         argv.push_back(prog.data());
@@ -48,6 +54,21 @@ pid_t spawn(std::vector<std::string> args, int& out_fd, const std::string& err_f
     close(p[1]);
     out_fd = p[0];
     return pid;
+}
+
+// The line plcsim prints first, its pseudo-terminal; closes out.
+std::string slave_path(int out)
+{
+    char buf[256] = {};
+    std::size_t n = 0;
+    for (int i = 0; i < 100 && (n == 0 || buf[n - 1] != '\n'); ++i) {
+        const ssize_t r = read(out, buf + n, sizeof buf - 1 - n);
+        if (r <= 0)
+            break;
+        n += std::size_t(r);
+    }
+    close(out);
+    return std::string(buf, n ? n - 1 : 0);
 }
 
 std::vector<std::uint8_t> read_some(int fd, std::size_t want)
@@ -73,16 +94,7 @@ TEST(PlcsimProgram, ServesThroughItsLinkAndReportsViolations)
     int out = -1;
     const pid_t pid = spawn({"--pty", link, "--log", log, "--state", "stop"}, out, err);
     ASSERT_GT(pid, 0);
-    char buf[256] = {};
-    std::size_t n = 0;
-    for (int i = 0; i < 100 && (n == 0 || buf[n - 1] != '\n'); ++i) {
-        const ssize_t r = read(out, buf + n, sizeof buf - 1 - n);
-        if (r <= 0)
-            break;
-        n += std::size_t(r);
-    }
-    close(out);
-    const std::string slave(buf, n ? n - 1 : 0);
+    const std::string slave = slave_path(out);
     ASSERT_EQ(slave.rfind("/dev/pts/", 0), 0u) << slave;
     char target[256] = {};
     ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
@@ -135,4 +147,36 @@ TEST(PlcsimProgram, BadArgumentsExitWithUsage)
         EXPECT_NE(text.find("plcsim: "), std::string::npos) << text;
         std::remove(err.c_str());
     }
+}
+
+TEST(PlcsimProgram, ALogThatCannotBeWrittenEndsTheRunAndIsNotLeft)
+{
+    const std::string link = "/tmp/korv_plcsim_full_" + std::to_string(getpid());
+    const std::string log = link + ".log", err = link + ".err";
+    int out = -1;
+    // Smaller than one line of the log.
+    const pid_t pid = spawn({"--pty", link, "--log", log, "--state", "stop"}, out, err, 50);
+    ASSERT_GT(pid, 0);
+    slave_path(out);
+    int fd = -1;
+    ASSERT_EQ(serial_open(link, link_line_config(), fd), 0);
+    // A stray character is a violation, and a line in the log.
+    const std::uint8_t junk = 0x77;
+    ASSERT_EQ(serial_write(fd, &junk, 1, 1000), 0);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 500 && (done = waitpid(pid, &status, WNOHANG)) == 0; ++i)
+        usleep(10000);
+    serial_close(fd);
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "plcsim went on without its log";
+    }
+    // (Its message is cut short by the same limit.)
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    struct stat st;
+    EXPECT_NE(stat(log.c_str(), &st), 0) << "a partial log was left";
+    std::remove(err.c_str());
 }

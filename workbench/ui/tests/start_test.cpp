@@ -39,6 +39,7 @@ TEST(CommandLine, SwitchesFileNamesAndOurOptions)
         {{"/NOSUCH"}, false, 0, ""},
         {{"/tmp/p.fpl"}, false, 0, "/tmp/p.fpl"},
         {{"--link", "p", "--fullscreen"}, false, 0, "p"},
+        {{"--", "-odd.fpl", "/BW"}, true, 0, "-odd.fpl"},  // "--" ends the options, not the switches
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"fuzzy-workbench"};
@@ -56,10 +57,16 @@ TEST(CommandLine, SwitchesFileNamesAndOurOptions)
     ASSERT_EQ(parse_command_line(5, linked, o, error), 0);
     EXPECT_TRUE(o.link && o.headless && o.fullscreen);
     EXPECT_EQ(o.script, "s.txt");
+    const char* joined[] = {"w", "--headless=t.txt", "-h"};
+    ASSERT_EQ(parse_command_line(3, joined, o, error), 0);
+    EXPECT_EQ(o.script, "t.txt");
+    EXPECT_TRUE(o.help);
     const char* missing[] = {"w", "--headless"};
     EXPECT_EQ(parse_command_line(2, missing, o, error), -1);
+    EXPECT_EQ(error, "option --headless needs a value");
     const char* unknown[] = {"w", "--colour"};
     EXPECT_EQ(parse_command_line(2, unknown, o, error), -1);
+    EXPECT_EQ(error, "unknown option --colour");
 }
 
 TEST(CommandLine, LinkSelectsThePlcWithItsShortestCycle)
