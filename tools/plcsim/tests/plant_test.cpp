@@ -7,6 +7,7 @@
 #include "plc_cycle.h"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -122,6 +123,18 @@ TEST(PlantFile, FaultsByLine)
     std::string error;
     EXPECT_FALSE(read_plant_file("/nonexistent/x.plant", s, error));
     EXPECT_NE(error.find("cannot read the plant /nonexistent/x.plant"), std::string::npos) << error;
+}
+
+TEST(PlantFile, TheSamplesRead)
+{
+    int samples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("assets/plants")) {
+        PlantSpec s;
+        std::string error;
+        EXPECT_TRUE(read_plant_file(entry.path().string(), s, error)) << error;
+        ++samples;
+    }
+    EXPECT_GT(samples, 0);
 }
 
 PlantSpec spec_of(const std::string& text)
