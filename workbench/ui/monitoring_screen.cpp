@@ -31,7 +31,7 @@ struct screen_state {
     int16_t xk[MAX_MBF] = {};
     bool running = true;
     int start = 0, end_column = 0, cursor = 0;
-    int idle = 0;  // 1 ms polls since the last cursor move, up to 1000
+    int64_t cursor_moved_ms = -1000000;  // when the history cursor last moved
 };
 
 const char* input_name(int i) { return i < prj.useinp ? prj.eing_name[i] : empty_name; }
@@ -79,7 +79,7 @@ void dialog_done()
 void wait_release()
 {
     int x = 0, y = 0;
-    while (MouseFlg && (mpos(&x, &y) & 1)) screen::wait_input(1);
+    while (MouseFlg && (mpos(&x, &y) & 1)) screen::wait_input(event_wait_ms);
 }
 
 // Stopped before the first sample, there is no history to walk.
@@ -203,8 +203,10 @@ bool stop_start(screen_state& s)
 void move_cursor(screen_state& s, int direction)
 {
     if (!has_history(s)) return;
-    const int step = s.idle >= 150 ? 1 : 4;
-    s.idle = 0;
+    // Keys that come fast (held down) move it 4 columns a key.
+    const int64_t now = clk::now_ms();
+    const int step = now - s.cursor_moved_ms >= 150 ? 1 : 4;
+    s.cursor_moved_ms = now;
     int x = s.cursor + direction * step;
     if (x < X0 - 7) x = X0 - 7;
     if (x > s.end_column - 1) x = s.end_column - 1;
@@ -279,8 +281,7 @@ void menue_beobachten()
         int x = 0, y = 0;
         int code = mouse_taste_nostop(&x, &y);
         if (code == 0) {
-            if (s.idle < 1000) ++s.idle;
-            screen::wait_input(1);
+            screen::wait_input(event_wait_ms);
             continue;
         }
         if (code < 256) code = key_upper(code);
