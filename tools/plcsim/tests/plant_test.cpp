@@ -83,7 +83,7 @@ TEST(PlantFile, FaultsByLine)
         {"gain 1e400\n", 1, "gain: \"1e400\" is not a number"},
         {"gain 0x10\n", 1, "is not a number"},
         {"gain 2 3\n", 1, "one word too many"},
-        {"time-constants 0\n", 1, "must be above 0"},
+        {"time-constants 0\n", 1, "0 lies outside 0.001..1e+06"},
         {"time-constants 1 2 3\n", 1, "at most two"},
         {"dead-time 2000\n", 1, "2000 lies outside 0..1000"},
         {"setpoint 5 at 10\n", 1, "the first one holds from PLC time 0"},
