@@ -1,6 +1,7 @@
 // Loading, re-initialising and releasing the driver.
 #include "link_library.h"
 
+#include "files/user_dirs.h"
 #include "link_call.h"
 #include "tool_file.h"
 
@@ -136,11 +137,10 @@ void link_com_paths_absolute()
 
 std::uint16_t load_tool(std::uint8_t type)
 {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    const std::string dir = files::program_directory();
+    if (dir.empty())
         return st_file_not_found;
-    return load_tool_from(exe.parent_path().string(), type);
+    return load_tool_from(dir, type);
 }
 
 std::string tool_path(const std::string& dir)

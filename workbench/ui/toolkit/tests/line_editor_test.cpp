@@ -100,6 +100,23 @@ TEST_F(LineEditorTest, ClickOnTheFieldPutsTheCursorUnderThePointer)
     EXPECT_STREQ(buffer, "abXcd");
 }
 
+TEST_F(LineEditorTest, TheFieldFollowsTheCallersVerticalJustification)
+{
+    // Centred on y = 100 the field spans 94..104, else 98..108: a click at 96
+    // confirms only the centred one; Esc ends the other.
+    const struct {
+        int vjust, key;
+    } cases[] = {{bgi::VCENTER_TEXT, 13}, {bgi::TOP_TEXT, 27}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vjust);
+        start("type ok\nwait 10\nclick 110 96\nwait 10\nkey Esc\n");
+        bgi::settextjustify(bgi::LEFT_TEXT, c.vjust);
+        std::strcpy(buffer, "");
+        EXPECT_EQ(zeilen_eing_util(100, 100, buffer, 8, is_print), c.key);
+        screen::close();
+    }
+}
+
 class InputBoxTest : public UiTest {};
 
 TEST_F(InputBoxTest, EntryIsCutToItsFirstWordAndTheScreenRestored)

@@ -28,7 +28,6 @@ struct form {
     int x1, y1, x2, y2;
 
     void clip() const { bgi::setviewport(x1, y1, x2, y2, true); }
-    static void unclip() { bgi::setviewport(0, 0, bgi::getmaxx(), bgi::getmaxy(), true); }
 };
 
 bool in_field_box(int x, int y, int width, int px, int py)
@@ -198,9 +197,10 @@ int act(menue_item* item, const form& f, int code, bool* redraw_all)
     }
     case 'M': {
         auto* it = static_cast<menue_choice*>(item);
-        form::unclip();
-        const int j = graph_select(f.x1 + it->x - 11, f.y1 + it->y + 12, it->texts, it->count);
-        f.clip();
+        const int j = [&] {
+            const gfx::WholeScreen list;
+            return graph_select(f.x1 + it->x - 11, f.y1 + it->y + 12, it->texts, it->count);
+        }();
         if (j >= 0) {
             *it->index = static_cast<int16_t>(j);
             draw_item(it);
@@ -212,15 +212,53 @@ int act(menue_item* item, const form& f, int code, bool* redraw_all)
     case 'T': {
         auto* it = static_cast<menue_button*>(item);
         click_knopf_tast({it->x1, it->y1, it->x2, it->y2}, true, true, it->label, it->underline - 1);
-        form::unclip();
+        const gfx::WholeScreen whole;
         const graph_rect on_screen{static_cast<int16_t>(f.x1 + it->x1), static_cast<int16_t>(f.y1 + it->y1),
                                    static_cast<int16_t>(f.x1 + it->x2), static_cast<int16_t>(f.y1 + it->y2)};
-        const int result = mouse_release(on_screen) && it->action ? it->action(code) : code;
-        f.clip();
-        return result;
+        return mouse_release(on_screen) && it->action ? it->action(code) : code;
     }
     default: return code;
     }
+}
+
+// Draws the form and edits its items until Enter or Esc; the key that ended
+// it. The caller's drawing state is kept.
+int run_form(const form& f, menue_item* const* items, int count)
+{
+    using namespace bgi;
+    const gfx::SavedDrawing keep;
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    clear_ber(f.x1, f.y1, f.x2, f.y2, GrMenueBack);
+    setcolor(GrMenueRand);
+    rectangle(f.x1 + 2, f.y1 + 2, f.x2 - 2, f.y2 - 2);
+
+    int key = 0;
+    bool first = true, redraw_all = false;
+    int acted = -1;
+    while (key != key::enter && key != key::esc) {
+        f.clip();
+        for (int i = 0; i < count; ++i) {
+            if (items[i]->kind == 'A') refresh_text(items[i]);
+            setcolor(GrMenueText);
+            if (first || redraw_all || i == acted) draw_item(items[i]);
+        }
+        first = redraw_all = false;
+        acted = -1;
+
+        int mx, my;
+        int code = key_upper(mouse_taste(&mx, &my));
+        if (code == key::right_button) code = key::esc;
+        if (code == key::left_button) code = click_target(items, count, mx - f.x1, my - f.y1, code);
+        key = code;
+        for (int i = 0; i < count; ++i) {
+            const char hot = hot_key_of(items[i]);
+            if (hot == 0 || static_cast<unsigned char>(hot) != code) continue;
+            acted = i;
+            key = act(items[i], f, code, &redraw_all);
+        }
+    }
+    return key;
 }
 
 }  // namespace
@@ -239,43 +277,10 @@ void graph_menue_txt(int x, int y, int width, const char* text)
 
 int graph_menue(int x1, int y1, int x2, int y2, menue_item* const* items, int count)
 {
-    using namespace bgi;
-    const form f{x1, y1, x2, y2};
-    settextjustify(LEFT_TEXT, TOP_TEXT);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     mhide();
     saved_area saved;
     saved.save(x1, y1, x2, y2);
-    clear_ber(x1, y1, x2, y2, GrMenueBack);
-    setcolor(GrMenueRand);
-    rectangle(x1 + 2, y1 + 2, x2 - 2, y2 - 2);
-
-    int key = 0;
-    bool first = true, redraw_all = false;
-    int acted = -1;
-    while (key != key::enter && key != key::esc) {
-        f.clip();
-        for (int i = 0; i < count; ++i) {
-            if (items[i]->kind == 'A') refresh_text(items[i]);
-            setcolor(GrMenueText);
-            if (first || redraw_all || i == acted) draw_item(items[i]);
-        }
-        first = redraw_all = false;
-        acted = -1;
-
-        int mx, my;
-        int code = key_upper(mouse_taste(&mx, &my));
-        if (code == key::right_button) code = key::esc;
-        if (code == key::left_button) code = click_target(items, count, mx - x1, my - y1, code);
-        key = code;
-        for (int i = 0; i < count; ++i) {
-            const char hot = hot_key_of(items[i]);
-            if (hot == 0 || static_cast<unsigned char>(hot) != code) continue;
-            acted = i;
-            key = act(items[i], f, code, &redraw_all);
-        }
-    }
-    form::unclip();
+    const int key = run_form({x1, y1, x2, y2}, items, count);
     saved.restore();
     return key;
 }

@@ -28,11 +28,12 @@ void check_close()
     // A second press while the handler asks is the same request.
     if (!screen::quit_requested() || !close_handler || closing) return;
     closing = true;
-    const gfx::DrawingState state = gfx::screen().drawing_state();
     const bool shown = MouseShow;
-    gfx::screen().drawing_defaults();
-    close_handler();
-    gfx::screen().set_drawing_state(state);
+    {
+        const gfx::SavedDrawing keep;
+        gfx::screen().drawing_defaults();
+        close_handler();
+    }
     if (shown)
         mshow();
     else

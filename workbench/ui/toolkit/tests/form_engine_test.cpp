@@ -36,10 +36,12 @@ const char* const devices[] = {"LPT1 ", "LPT2 ", "LPT3 ", "File "};
 
 class FormTest : public UiTest {
 protected:
-    // A form at (50, 50)-(347, 158) with every kind of item.
-    int run(const std::string& script)
+    // A form at (50, 50)-(347, 158) with every kind of item, opened with
+    // the caller's drawing state when one is given.
+    int run(const std::string& script, const gfx::DrawingState* caller = nullptr)
     {
         start(script);
+        if (caller) gfx::screen().set_drawing_state(*caller);
         gain = 1.5f;
         lines_per_page = 65;
         std::strcpy(name, "PRJ");
@@ -133,6 +135,25 @@ TEST_F(FormTest, ButtonActsOnItsHotKeyOrAConfirmedClick)
     EXPECT_EQ(run("wait 10\npress 200 135\nwait 10\nmove 200 300\nwait 10\nrelease 200 300\nwait 10\nkey Enter\n"), 13);
     EXPECT_EQ(actions, 0);
     EXPECT_TRUE(screen_unchanged());
+}
+
+TEST_F(FormTest, TheCallersDrawingStateComesBack)
+{
+    // A caller drawing clipped to the screen's upper part, with its own
+    // colour, line style and text settings.
+    gfx::DrawingState caller;
+    caller.view = {0, 0, 400, 300, true};
+    caller.colour = 7;
+    caller.line_style = bgi::DOTTED_LINE;
+    caller.hjust = bgi::CENTER_TEXT;
+    caller.font = bgi::SMALL_FONT;
+    caller.charsize = 4;
+    for (const char* script : {"key Enter\n", "key i\nkey Down\nkey Enter\nkey Enter\n", "key a\n",
+                               "key l\ntype 50\nkey Enter\nkey Esc\n"}) {
+        SCOPED_TRACE(script);
+        run(script, &caller);
+        EXPECT_TRUE(gfx::screen().drawing_state() == caller);
+    }
 }
 
 }  // namespace

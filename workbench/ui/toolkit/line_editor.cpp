@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "colours.h"
 #include "fill_area.h"
@@ -19,23 +18,10 @@ constexpr int cell_height = 8;
 // The cursor changes every 200 ms.
 constexpr int blink_ms = 200;
 
-// The raster keeps the vertical text justification to itself, so it is found
-// by drawing a full block into a saved corner of the screen.
+// A caller may centre its text vertically on y; the field's box follows.
 bool text_vcentred()
 {
-    using namespace bgi;
-    Image corner;
-    if (!getimage(0, 0, 7, 15, corner)) return false;
-    const int colour = getcolor();
-    const Image blank{corner.width, corner.height, std::vector<uint8_t>(corner.pixels.size(), 0)};
-    putimage(0, 0, blank, COPY_PUT);
-    setcolor(15);
-    outtextxy(0, 8, "\xDB");
-    int top = 0;
-    while (top < 16 && getpixel(0, top) != 15) ++top;
-    putimage(0, 0, corner, COPY_PUT);
-    setcolor(colour);
-    return top == 8 - cell_height / 2;
+    return gfx::screen().drawing_state().vjust == bgi::VCENTER_TEXT;
 }
 
 struct field {
