@@ -35,6 +35,12 @@ public:
     void EraseScene();
 
     void CalculateRobotPosition();
+    // The chain's frames for joint values q (1..nJoints), T[0] the identity:
+    // the transforms CalculateRobotPosition computes from aq.
+    void CalculateFrames(const float* q, double (*T)[3][4]) const;
+    // Where the end effector stands for joint values q; what the robot last
+    // drew stays as it is.
+    VECTOR EndEffectorAt(const float* q) const;
     std::int32_t JointToSteps(std::uint8_t joint, float position) const;
     float StepsToJoint(std::uint8_t motor, std::int32_t position) const;
     // All = 0 draws only the moving wireframe and recomputes ArmRect.
@@ -53,6 +59,9 @@ public:
     std::string EndEffectorText() const;
 
     bool IsQuorvel() const;
+    // Joint value q of joint i as the user sees it: from the joint's zero,
+    // in degrees for a rotary joint.
+    double UserJointValue(int i, float q) const;
 
     std::int16_t nLinks;
     std::int16_t nJoints;
@@ -110,6 +119,12 @@ public:
     std::unique_ptr<TThreeDSolid> RbtRendSolid;
 
 private:
+    // Builds the solids as the robot stands at aq; false when the build
+    // reached a bound, which ExceededLimit then names.
+    bool BuildSolids();
+    // Moves the robot's points of the line and solid objects to where the
+    // last position calculation put them, and rebuilds the solids' tree.
+    void PlaceSolids();
     // The seven drawable objects in the order their cameras are set.
     std::array<TThreeD*, 7> Objects() const;
     void CalculateGripper();

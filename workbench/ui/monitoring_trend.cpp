@@ -114,7 +114,7 @@ void verlauf_anzeige(int rec, int first, int second, int output)
     };
     // The PLC's output under the workbench's: it shows only where they part,
     // and a tick at the top marks a sample whose values differ.
-    const bool plc = output < prj.useout && !std::isnan(ring[rec][PLC_VALUES + output]);
+    const bool plc = FlgPlcOut && output < prj.useout && !std::isnan(ring[rec][PLC_VALUES + output]);
     if (plc) {
         const int py = point(2, ring[rec][PLC_VALUES + output]);
         if (have_plc && x > 0) {
