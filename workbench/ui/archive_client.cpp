@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "archive_protocol.h"
 #include "colours.h"
 #include "diagram.h"
+#include "files/archive_protocol.h"
 #include "files/local_socket.h"
 #include "fill_area.h"
 #include "message_boxes.h"
