@@ -25,6 +25,10 @@ constexpr int BaseFrameCode = -2;
 constexpr int AxesCode = -3;
 constexpr int LineCode = -1;
 
+// Where a robot file states its number of surfaces: a file whose solids
+// cannot be drawn within the renderer's bounds is refused there.
+constexpr std::int16_t SurfacesCountLine = 7;
+
 // The built-in robot's gripper joint.
 constexpr float GripperMin = -15.0f;
 constexpr float GripperMax = 50.0f;
@@ -229,11 +233,49 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
     if (!ReadSurfaces(in, nSurfaces, P, 0, addSurface)) return failed();
     RbtSolidLength = RbtRendSolid->Length;
     RbtLinesLength = RbtRendLines->Length;
-    RbtRendSolid->Read3DObject();
+    // Built in the pose the robot is first drawn in, so that a robot that
+    // loads is a robot that can be drawn.
+    for (int i = 1; i <= nMotors; ++i) aq[i] = q0[i];
+    if (!BuildSolids()) return SurfacesCountLine;
 
     in.SkipLines(1);
     if (!ReadPalette(in, nColors, RbtRendSolid->ColorPal + 1)) return failed();
     return 0;
+}
+
+void RobotClass::CalculateFrames(const float* q, double (*T)[3][4]) const
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) T[0][r][c] = r == c ? 1.0 : 0.0;
+    for (int i = 1; i <= nJoints; ++i) {
+        const double ca = std::cos(double(DHai[i])), sa = std::sin(double(DHai[i]));
+        const double a = DHal[i];
+        double c, s, d;
+        if (TypeOfJoint[i] == 0) {
+            c = std::cos(double(q[i]));
+            s = std::sin(double(q[i]));
+            d = DHdi[i];
+        } else {
+            c = std::cos(double(DHth[i]));
+            s = std::sin(double(DHth[i]));
+            d = q[i];
+        }
+        for (int r = 0; r < 3; ++r) {
+            const double* P = T[i - 1][r];
+            double* row = T[i][r];
+            row[0] = P[0] * c + P[1] * s;
+            row[1] = -P[0] * s * ca + P[1] * c * ca + P[2] * sa;
+            row[2] = sa * (P[0] * s - P[1] * c) + ca * P[2];
+            row[3] = P[0] * c * a + P[1] * s * a + P[2] * d + P[3];
+        }
+    }
+}
+
+VECTOR RobotClass::EndEffectorAt(const float* q) const
+{
+    double T[MaxJointSlots][3][4];
+    CalculateFrames(q, T);
+    return VECTOR{T[nJoints][0][3], T[nJoints][1][3], T[nJoints][2][3]};
 }
 
 void RobotClass::CalculateRobotPosition()
@@ -242,28 +284,7 @@ void RobotClass::CalculateRobotPosition()
         Sin_q[i] = std::sin(double(aq[i]));
         Cos_q[i] = std::cos(double(aq[i]));
     }
-    for (int i = 1; i <= nJoints; ++i) {
-        const double ca = std::cos(double(DHai[i])), sa = std::sin(double(DHai[i]));
-        const double a = DHal[i];
-        double c, s, d;
-        if (TypeOfJoint[i] == 0) {
-            c = Cos_q[i];
-            s = Sin_q[i];
-            d = DHdi[i];
-        } else {
-            c = std::cos(double(DHth[i]));
-            s = std::sin(double(DHth[i]));
-            d = aq[i];
-        }
-        for (int r = 0; r < 3; ++r) {
-            const double* P = T0[i - 1][r];
-            double* row = T0[i][r];
-            row[0] = P[0] * c + P[1] * s;
-            row[1] = -P[0] * s * ca + P[1] * c * ca + P[2] * sa;
-            row[2] = sa * (P[0] * s - P[1] * c) + ca * P[2];
-            row[3] = P[0] * c * a + P[1] * s * a + P[2] * d + P[3];
-        }
-    }
+    CalculateFrames(aq, T0);
     EndEffector = VECTOR{T0[nJoints][0][3], T0[nJoints][1][3], T0[nJoints][2][3]};
 
     if (IsQuorvel()) CalculateGripper();
@@ -339,9 +360,7 @@ void RobotClass::Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::
 
     const int first = nPointsPerLink[0];
     if (Rendering == 1) {
-        for (int j = first; j < nPoints; ++j)
-            RbtRendLines->Points[j + 1] = RbtRendSolid->Points[j + 1] = RbtPnt[j];
-        RbtRendSolid->Read3DObject();
+        PlaceSolids();
         if (AxesVisible) Axes->View(dc, 3);
         RbtRendLines->View(dc, 1);
         RbtRendSolid->View(dc, 1);
@@ -354,6 +373,24 @@ void RobotClass::Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::
     InitialSystem->View(dc, 2);
     BasWireFrame->View(dc, 1);
     if (ScnDefined) ScnWireFrame->View(dc, 1);
+}
+
+void RobotClass::PlaceSolids()
+{
+    for (int j = nPointsPerLink[0]; j < nPoints; ++j)
+        RbtRendLines->Points[j + 1] = RbtRendSolid->Points[j + 1] = RbtPnt[j];
+    RbtRendSolid->Read3DObject();
+}
+
+bool RobotClass::BuildSolids()
+{
+    CalculateRobotPosition();
+    PlaceSolids();
+    if (RbtRendSolid->Exceeded == TThreeDSolid::Bound::Pieces)
+        ExceededLimit = Limits::SolidPieces(RbtRendSolid->Given());
+    else if (RbtRendSolid->Exceeded == TThreeDSolid::Bound::Depth)
+        ExceededLimit = Limits::SolidDepth();
+    return RbtRendSolid->Exceeded == TThreeDSolid::Bound::None;
 }
 
 std::array<TThreeD*, 7> RobotClass::Objects() const
@@ -415,15 +452,19 @@ std::string RobotClass::TimeText() const
            " , Scaling factor : " + Tenths(TimeScaling);
 }
 
+double RobotClass::UserJointValue(int i, float q) const
+{
+    const double value = double(q) - double(JointZero[i]);
+    return TypeOfJoint[i] == 0 ? value / 0.01745329 : value;
+}
+
 std::string RobotClass::JointsText() const
 {
     if (PositionUnknown()) return "Joints : { ? }.";
     std::string text = "Joints : {";
     for (int i = 1; i <= nMotors; ++i) {
-        double value = double(ShownJoint(i)) - double(JointZero[i]);
-        if (TypeOfJoint[i] == 0) value /= 0.01745329;
         char number[16];
-        std::snprintf(number, sizeof number, "%03i", int(TruncateToInt32(value)));
+        std::snprintf(number, sizeof number, "%03i", int(TruncateToInt32(UserJointValue(i, ShownJoint(i)))));
         if (i > 1) text += ",";
         text += number;
     }

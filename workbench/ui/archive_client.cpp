@@ -1,18 +1,25 @@
 // The archive service: an optional local program that records every sample
 // and, in simulation mode, may supply the inputs. Reached through the
-// socket that KORVALIN_ARCHIVE names; without it monitoring runs alone.
-#include <cstdlib>
+// socket that KORVALIN_ARCHIVE names (by default korvalin-archive in
+// $XDG_RUNTIME_DIR); without it monitoring runs alone.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 
-#include "archive_protocol.h"
+#include <unistd.h>
+
 #include "colours.h"
 #include "diagram.h"
+#include "files/archive_protocol.h"
 #include "files/local_socket.h"
 #include "fill_area.h"
 #include "message_boxes.h"
 #include "monitoring_parts.h"
 #include "project.h"
 #include "raster/bgi.h"
+
+unsigned archive_user = ::geteuid();
 
 namespace {
 
@@ -24,21 +31,29 @@ void disconnect()
     connection = -1;
 }
 
-// Connects and checks the greeting; false when no service is installed.
-bool connect_service()
+enum class found { nothing, foreign, service };
+
+// Connects, checks who listens and the greeting.
+found connect_service()
 {
     disconnect();
-    const char* path = std::getenv("KORVALIN_ARCHIVE");
-    if (path == nullptr || *path == '\0') return false;
-    connection = files::local_connect(path);
-    if (connection < 0) return false;
+    const std::string path = archive::socket_path();
+    if (path.empty()) return found::nothing;
+    connection = files::local_connect(path.c_str());
+    if (connection < 0) return found::nothing;
+    // Only a service of our own user, or of root, may record and feed the inputs.
+    files::local_peer peer;
+    if (!files::local_peer_of(connection, peer) || (peer.uid != archive_user && peer.uid != 0)) {
+        disconnect();
+        return found::foreign;
+    }
     char greeting[archive::kGreetingSize];
     if (files::local_read(connection, greeting, sizeof greeting, archive::kReplyTimeoutMs) != 0 ||
         std::memcmp(greeting, archive::kGreeting, archive::kGreetingSize) != 0) {
         disconnect();
-        return false;
+        return found::nothing;
     }
-    return true;
+    return found::service;
 }
 
 // One call: the result code, or -1 when the service did not answer in time.
@@ -90,7 +105,11 @@ int ArchvCtrl(int function)
         disconnect();
         return 0;
     }
-    if (!connect_service()) return 0;
+    switch (connect_service()) {
+    case found::nothing: return 0;
+    case found::foreign: graph_wait(100, 100, "Fault in the link\nto the TSR module !"); return 0;
+    case found::service: break;
+    }
     archive::Request request;
     request.function = archive::START;
     request.inputs = static_cast<uint16_t>(prj.useinp);
@@ -102,7 +121,7 @@ int ArchvCtrl(int function)
         return 1;
     }
     if (answer == archive::SIMULATION) {
-        if (CommFlg != 1) {
+        if (CommFlg != COMM_NONE) {
             disconnect();
             return 0;
         }
@@ -133,8 +152,11 @@ int archive_read(float* inputs, int count)
     request.inputs = static_cast<uint16_t>(count);
     archive::Reply reply;
     const int answer = call(request, reply);
-    if (answer >= 0)
-        for (int i = 0; i < count && i < archive::kReplyValues; ++i) inputs[i] = reply.values[i];
+    if (answer != archive::SIMULATION) return answer;
+    const int n = std::min(count, archive::kReplyValues);
+    // Inputs that are no finite numbers are a fault of the link: never shown or run.
+    if (!std::all_of(reply.values, reply.values + n, [](float v) { return std::isfinite(v); })) return -1;
+    std::copy_n(reply.values, n, inputs);
     return answer;
 }
 

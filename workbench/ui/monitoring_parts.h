@@ -15,8 +15,15 @@ inline constexpr int PLC_VALUES = MAX_INPUTS + MAX_OUTPUTS;
 inline constexpr int RECORD_VALUES = PLC_VALUES + MAX_OUTPUTS;
 extern float ring[RING_SIZE][RECORD_VALUES];
 
-// FlgPlcOut: 1 from the first sample in which the PLC's block held its own
-// outputs; the screen then shows them beside the workbench's.
+// The flags of a run, each 0 or 1:
+// FlgInit   the scales and the bars' bookkeeping start again;
+// FlgReset  the trend starts again at its left edge;
+// FlgArchv  the archive service takes part;
+// FlgSimul  the archive service supplies the inputs;
+// FlgPlcOut from the first sample in which the PLC's block held its own
+//           outputs: the screen shows them beside the workbench's.
+// ovcnt counts the late samples in the current window of 20 samples, loop
+// is the position in that window (1..21).
 extern int16_t FlgInit, FlgReset, FlgArchv, FlgSimul, FlgPlcOut, ovcnt, loop;
 extern int16_t NullFlg;
 extern char icx1[10], icx2[10], ocx1[10];
@@ -73,11 +80,15 @@ void history_init(int* start, int* end_column);
 void history_draw(int start, int x, int old_x, const int16_t* xk);
 void history_show(int start, int end_column, int* x, int y, const int16_t* xk);
 
-// The archive service: 1 if it takes part.
+// The archive service: 1 if it takes part. A service run by another user
+// than archive_user or root is a link fault and takes no part.
 int ArchvCtrl(int function);
+// The workbench's own effective user (a test may stand for another).
+extern unsigned archive_user;
 // Hands the service one record (inputs then outputs); its result code, or -1.
 int archive_write(const float* record, int inputs, int outputs);
-// Asks the service for the inputs; its result code, or -1.
+// Asks the service for the inputs; its result code, or -1 (also when a
+// value is not a finite number, and then the inputs are left as they were).
 int archive_read(float* inputs, int count);
 // Drops the service after a failed call and erases its label.
 void archive_drop();

@@ -6,18 +6,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "clock/clock.h"
-#include "archive_protocol.h"
 #include "curve_generator.h"
+#include "files/archive_protocol.h"
 #include "files/local_socket.h"
 #include "diagram.h"
 #include "input_source.h"
@@ -70,6 +72,7 @@ protected:
         ANZ_TICKS = 0;
         NullFlg = 0;
         unsetenv("KORVALIN_ARCHIVE");
+        unsetenv("XDG_RUNTIME_DIR");
     }
 
     void TearDown() override
@@ -356,8 +359,11 @@ protected:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        for (int i = 0; i < 200 && !fs::exists(socket_); ++i) usleep(10000);
-        ASSERT_TRUE(fs::exists(socket_));
+        // Ready once it takes a connection: the socket's file comes before it listens.
+        int probe = -1;
+        for (int i = 0; i < 500 && (probe = files::local_connect(socket_.c_str())) < 0; ++i) usleep(10000);
+        ASSERT_GE(probe, 0) << "the service never listened";
+        files::local_close(probe);
         setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
     }
     void stop_service()
@@ -440,8 +446,10 @@ TEST_F(ArchiveTest, ReplayNeedsTheCurveGenerator)
 class FakeService {
 public:
     // greeting: what it sends on connecting; start_result: its answer to the
-    // start; writes are never answered when mute_writes.
-    FakeService(std::string path, std::string greeting, uint16_t start_result, bool mute_writes)
+    // start; writes are never answered when mute_writes; a read is answered
+    // with every input read_value.
+    FakeService(std::string path, std::string greeting, uint16_t start_result, bool mute_writes,
+                float read_value = 0)
         : path_(std::move(path))
     {
         listener_ = files::local_listen(path_.c_str());
@@ -457,6 +465,10 @@ public:
                 if (mute_writes && request.function == archive::WRITE) continue;
                 archive::Reply reply;
                 reply.result = request.function == archive::START ? start_result : uint16_t{archive::ARCHIVE};
+                if (request.function == archive::READ) {
+                    reply.result = archive::SIMULATION;
+                    std::fill(std::begin(reply.values), std::end(reply.values), read_value);
+                }
                 archive::encode(reply, out);
                 files::local_write(fd, out, sizeof out);
             }
@@ -516,6 +528,62 @@ TEST_F(ArchiveTest, FailingServicesAreDroppedAndMonitoringGoesOn)
         EXPECT_EQ(asked.front(), archive::START);
         EXPECT_EQ(asked.back(), archive::STOP);
         EXPECT_EQ(std::count(asked.begin(), asked.end(), archive::WRITE), rzeiger);
+    }
+}
+
+TEST_F(ArchiveTest, AServiceOfAnotherUserIsALinkFault)
+{
+    // As root, a service in a child that has become nobody; otherwise our own
+    // service, with the workbench standing for another user.
+    open("key Enter\nwait 10\n");
+    std::unique_ptr<FakeService> ours;
+    pid_t child = -1;
+    if (geteuid() == 0) {
+        fs::permissions(dir_, fs::perms::all);  // so that nobody can make its socket there
+        child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            const int listener = files::local_listen(socket_.c_str());
+            const int fd = files::local_accept(listener);
+            if (fd < 0) _exit(3);
+            files::local_write(fd, archive::kGreeting, archive::kGreetingSize);
+            unsigned char in[archive::kRequestSize];
+            _exit(files::local_read(fd, in, sizeof in, 5000) == 0 ? 1 : 0);  // 1: it was asked something
+        }
+        for (int i = 0; i < 500 && !fs::exists(socket_); ++i) usleep(10000);
+        ASSERT_TRUE(fs::exists(socket_));
+    } else {
+        ours = std::make_unique<FakeService>(socket_, archive::kGreeting, archive::ARCHIVE, false);
+        archive_user = geteuid() + 1;
+    }
+    setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
+    EXPECT_EQ(ArchvCtrl(0), 0);
+    EXPECT_EQ(FlgSimul, 0);
+    EXPECT_FALSE(screen::key_pending()) << "the link fault was shown";
+    archive_user = geteuid();
+    if (child > 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the foreign service was asked something";
+    } else {
+        EXPECT_TRUE(ours->finish().empty());
+    }
+}
+
+TEST_F(ArchiveTest, InputsThatAreNoNumbersAreALinkFault)
+{
+    slow_ramp();
+    for (const float bad : {NAN, INFINITY, -INFINITY}) {
+        OpenFlg = 0;
+        FakeService service(socket_, archive::kGreeting, archive::SIMULATION, false, bad);
+        setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
+        open("wait 1000\nkey Enter\nwait 1000\nkey Esc\n");
+        menue_beobachten();
+        screen::close();
+        EXPECT_EQ(service.finish(), (std::vector<uint16_t>{archive::START, archive::READ})) << bad;
+        ASSERT_GT(rzeiger, 10) << bad;
+        for (int k = 0; k < rzeiger; ++k)
+            EXPECT_TRUE(std::isfinite(ring[k][0]) && std::isfinite(ring[k][1])) << bad << " in sample " << k;
     }
 }
 
