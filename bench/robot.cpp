@@ -1,10 +1,14 @@
 // The robot station's drawing: BSP build and painting of generated box scenes
-// and of the sample robot with its scenery, the same triangles painted without
-// the tree (the canvas's own floor), the four wireframe views and the forward
-// kinematics, and the four views with a move's path traced. Prints the
-// painting-to-floor ratios after the table.
+// (2,004 triangles; the turned boxes also at 20,004 for the build) and of the
+// sample robot with its scenery, the triangles as given painted without the
+// tree in their own order (the floor: what painting costs without sorting or
+// cutting), the four wireframe views and the forward kinematics, and the four
+// views with a move's path traced. Prints, after the table, painting against
+// the floor and the turned boxes' build plus painting (medians with
+// --benchmark_repetitions).
 #include "tests/box_scene.h"
 #include "image_canvas.h"
+#include "median_reporter.h"
 #include "move.h"
 #include "path_trace.h"
 #include "robot.h"
@@ -15,14 +19,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <string>
 
 namespace {
 
 constexpr int Width = 640;
 constexpr int Height = 480;
-constexpr int BoxCount = 167; // 2004 triangles
+constexpr int BoxCount = 167;    // 2004 triangles
+constexpr int LargeBoxCount = 1667;  // 20004 triangles
 constexpr unsigned Seed = 42;
 
 std::string Asset(const char* relative)
@@ -36,25 +40,14 @@ int Count(const BSPNode* node)
     return node ? 1 + Count(node->Inside) + Count(node->Outside) : 0;
 }
 
-void Collect(const BSPNode* node, std::set<const TRIANGLE*>& painted)
+// The triangles the last build was given, uncut: the master list's oldest
+// entries, since every piece cut from them went in before them.
+std::vector<const TRIANGLE*> Given(const TThreeDSolid& solid)
 {
-    if (!node)
-        return;
-    painted.insert(node->Tri);
-    Collect(node->Inside, painted);
-    Collect(node->Outside, painted);
-}
-
-// The painted triangles in master-list order: what the tree paints, unsorted.
-std::vector<const TRIANGLE*> Unsorted(const TThreeDSolid& solid)
-{
-    std::set<const TRIANGLE*> painted;
-    Collect(solid.Tree, painted);
-    std::vector<const TRIANGLE*> order;
+    std::vector<const TRIANGLE*> all;
     for (const TRIANGLE* t = solid.TriL; t; t = t->Next)
-        if (painted.count(t))
-            order.push_back(t);
-    return order;
+        all.push_back(t);
+    return {all.end() - std::min<std::ptrdiff_t>(solid.Given(), std::ssize(all)), all.end()};
 }
 
 TThreeDSolid& Scene(BoxLayout layout)
@@ -122,21 +115,21 @@ void Build(benchmark::State& state, TThreeDSolid& solid, const std::vector<Scene
 void Paint(benchmark::State& state, TThreeDSolid& solid, bool sorted)
 {
     ImageCanvas dc(Width, Height);
-    const std::vector<const TRIANGLE*> unsorted = Unsorted(solid);
+    const std::vector<const TRIANGLE*> given = Given(solid);
     for (auto _ : state) {
         if (sorted) {
             solid.View(dc, 1);
         } else {
-            for (const TRIANGLE* t : unsorted)
+            for (const TRIANGLE* t : given)
                 solid.DisplayTriangle(dc, *t);
         }
     }
-    state.counters["pieces"] = double(unsorted.size());
+    state.counters["triangles"] = sorted ? Count(solid.Tree) : double(given.size());
 }
 
-void BM_BoxesBspBuild(benchmark::State& state, BoxLayout layout)
+void BM_BoxesBspBuild(benchmark::State& state, BoxLayout layout, int boxes)
 {
-    const std::vector<SceneTriangle> scene = BoxScene(BoxCount, Seed, 600.0, layout);
+    const std::vector<SceneTriangle> scene = BoxScene(boxes, Seed, 600.0, layout);
     TThreeDSolid solid;
     Build(state, solid, &scene);
 }
@@ -230,10 +223,11 @@ void BM_CalculateRobotPosition(benchmark::State& state)
     }
 }
 
-BENCHMARK_CAPTURE(BM_BoxesBspBuild, aligned, BoxLayout::Aligned)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BoxesBspBuild, aligned, BoxLayout::Aligned, BoxCount)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoxesPaint, aligned, BoxLayout::Aligned)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoxesPaintUnsorted, aligned, BoxLayout::Aligned)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BoxesBspBuild, turned, BoxLayout::Turned)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BoxesBspBuild, turned, BoxLayout::Turned, BoxCount)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BoxesBspBuild, turned_large, BoxLayout::Turned, LargeBoxCount)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoxesPaint, turned, BoxLayout::Turned)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoxesPaintUnsorted, turned, BoxLayout::Turned)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RobotBspBuild)->Unit(benchmark::kMillisecond);
@@ -243,41 +237,32 @@ BENCHMARK(BM_RobotFourWireframeViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RobotFourTracedViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateRobotPosition)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration (the median when repeated) so
-// the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median))
-                seconds[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* what, const std::string& sorted, const std::string& floor) const
-    {
-        auto a = seconds.find(sorted), b = seconds.find(floor);
-        if (a != seconds.end() && b != seconds.end() && b->second > 0)
-            std::printf("%-40s %.2f x the unsorted floor\n", what, a->second / b->second);
-    }
-
-    std::map<std::string, double> seconds;
-};
-
+void PrintRatio(const MedianReporter& reporter, const char* what, const std::string& sorted,
+                const std::string& floor)
+{
+    const double a = reporter.of(sorted).seconds, b = reporter.of(floor).seconds;
+    if (a > 0 && b > 0)
+        std::printf("%-40s %.2f x the given triangles painted unsorted\n", what, a / b);
 }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.PrintRatio("painting, aligned boxes:", "BM_BoxesPaint/aligned", "BM_BoxesPaintUnsorted/aligned");
-    reporter.PrintRatio("painting, turned boxes:", "BM_BoxesPaint/turned", "BM_BoxesPaintUnsorted/turned");
-    reporter.PrintRatio("painting, sample robot with scenery:", "BM_RobotPaint", "BM_RobotPaintUnsorted");
+    PrintRatio(reporter, "painting, aligned boxes:", "BM_BoxesPaint/aligned", "BM_BoxesPaintUnsorted/aligned");
+    PrintRatio(reporter, "painting, turned boxes:", "BM_BoxesPaint/turned", "BM_BoxesPaintUnsorted/turned");
+    PrintRatio(reporter, "painting, sample robot with scenery:", "BM_RobotPaint", "BM_RobotPaintUnsorted");
+    const double build = reporter.of("BM_BoxesBspBuild/turned").seconds;
+    const double paint = reporter.of("BM_BoxesPaint/turned").seconds;
+    if (build > 0 && paint > 0)
+        std::printf("turned boxes, 2004 triangles: build %.2f ms + painting %.2f ms = %.2f ms\n", build * 1e3,
+                    paint * 1e3, (build + paint) * 1e3);
+    if (const double large = reporter.of("BM_BoxesBspBuild/turned_large").seconds; large > 0)
+        std::printf("turned boxes, 20004 triangles: build %.1f ms\n", large * 1e3);
     benchmark::Shutdown();
     return 0;
 }

@@ -114,7 +114,59 @@ struct PendingSubtree {
     PendingSubtree* next;
 };
 
+int ListLength(const TLIST* list)
+{
+    int n = 0;
+    for (; list; list = list->Next)
+        ++n;
+    return n;
+}
+
 }  // namespace
+
+bool TThreeDSolid::Straddles(const TRIANGLE& t, const TRIANGLE& plane) const
+{
+    const double sa = CalcSign(t.V1, plane);
+    const double sb = CalcSign(t.V2, plane);
+    const double sc = CalcSign(t.V3, plane);
+    return (sa > 0 || sb > 0 || sc > 0) && (sa < 0 || sb < 0 || sc < 0);
+}
+
+TLIST* TThreeDSolid::ChooseSplitter(TLIST* list) const
+{
+    // Candidates and the triangles that judge them, each spread evenly over
+    // the list, the list's first among both. A long list has many of each:
+    // a cut near the root is handed down through every level below it.
+    const int length = ListLength(list);
+    const int candidates = std::min(length, std::clamp(length / 4, MinCandidates, MaxCandidates));
+    const int judges = std::min(length, std::clamp(length / 4, MinJudges, MaxJudges));
+    TLIST* candidate[MaxCandidates];
+    const TRIANGLE* judge[MaxJudges];
+    int c = 0, j = 0;
+    int at = 0;
+    for (TLIST* l = list; l && (c < candidates || j < judges); l = l->Next, ++at) {
+        if (c < candidates && at == int(std::int64_t(c) * length / candidates))
+            candidate[c++] = l;
+        if (j < judges && at == int(std::int64_t(j) * length / judges))
+            judge[j++] = l->T;
+    }
+    // Each candidate is scored by the judges its plane would cut, a count
+    // given up as soon as it reaches the best so far; ties keep the earlier.
+    TLIST* best = list;
+    int fewest = std::numeric_limits<int>::max();
+    for (int k = 0; k < c && fewest > 0; ++k) {
+        const TRIANGLE& plane = *candidate[k]->T;
+        int cuts = 0;
+        for (int i = 0; i < j && cuts < fewest; ++i)
+            if (judge[i] != &plane && Straddles(*judge[i], plane))
+                ++cuts;
+        if (cuts < fewest) {
+            fewest = cuts;
+            best = candidate[k];
+        }
+    }
+    return best;
+}
 
 BSPNode* TThreeDSolid::MakeBSPTree(TLIST* list)
 {
@@ -142,23 +194,53 @@ BSPNode* TThreeDSolid::MakeBSPTree(TLIST* list)
         if (depth > MaxDepth) {
             Exceeded = Bound::Depth;
         } else {
-            TRIANGLE* splitter = current->T;
+            const TLIST* chosen = ChooseSplitter(current);
+            TRIANGLE* splitter = chosen->T;
             TLIST* outside = nullptr;
             TLIST* inside = nullptr;
             TLIST** outside_end = &outside;
             TLIST** inside_end = &inside;
-            for (TLIST* l = current->Next; l; l = l->Next) {
+            // A list of our own hands its entries on to the side lists and
+            // keeps those of the splitter and of the triangles cut up; the
+            // caller's is copied.
+            const bool own = current != list;
+            TLIST* spent = nullptr;
+            auto pass_on = [&](TLIST**& end, TLIST* l) {
+                if (!own) {
+                    AddList(end, l->T);
+                    return;
+                }
+                l->Next = nullptr;
+                *end = l;
+                end = &l->Next;
+            };
+            auto spend = [&](TLIST* l) {
+                if (own) {
+                    l->Next = spent;
+                    spent = l;
+                }
+            };
+            for (TLIST *l = current, *next; l; l = next) {
+                next = l->Next;
+                if (l == chosen) {
+                    spend(l);
+                    continue;
+                }
                 TRIANGLE& t = *l->T;
                 const double sa = CalcSign(t.V1, *splitter);
                 const double sb = CalcSign(t.V2, *splitter);
                 const double sc = CalcSign(t.V3, *splitter);
-                if (sa >= 0 && sb >= 0 && sc >= 0)
-                    AddList(outside_end, &t);
-                else if (sa <= 0 && sb <= 0 && sc <= 0)
-                    AddList(inside_end, &t);
-                else
+                if (sa >= 0 && sb >= 0 && sc >= 0) {
+                    pass_on(outside_end, l);
+                } else if (sa <= 0 && sb <= 0 && sc <= 0) {
+                    pass_on(inside_end, l);
+                } else {
                     Split(outside_end, inside_end, sa, sb, sc, *splitter, t);
+                    spend(l);
+                }
             }
+            if (own)
+                current = spent;
             BSPNode* node = MakeBSPNode(splitter);
             if (node) {
                 *slot = node;

@@ -43,6 +43,12 @@ public:
     static constexpr int PiecesPerTriangle = 64;
     static constexpr int MaxDepth = 1000;
     enum class Bound { None, Pieces, Depth };
+    // How many triangles of a work list are tried as its splitter, and how
+    // many of them judge the candidates, a quarter of the list within these.
+    static constexpr int MinCandidates = 8;
+    static constexpr int MaxCandidates = 256;
+    static constexpr int MinJudges = 64;
+    static constexpr int MaxJudges = 256;
     // How far from the window's centre, in pixels, a painted corner may lie.
     static constexpr double GuardBand = 16000;
 
@@ -68,6 +74,11 @@ public:
     // MaxDepth levels.
     BSPNode* MakeBSPTree(TLIST* list);
     BSPNode* MakeBSPNode(TRIANGLE* t);
+    // The entry of list whose plane cuts the fewest of the others, among a
+    // few tried and judged by a sample of the list.
+    TLIST* ChooseSplitter(TLIST* list) const;
+    // Whether plane has corners of t on both of its sides.
+    bool Straddles(const TRIANGLE& t, const TRIANGLE& plane) const;
     // Appends t to a work list; end points at the list's last Next field
     // (or at its head when empty) and is moved to the new entry's.
     void AddList(TLIST**& end, TRIANGLE* t);

@@ -40,8 +40,3 @@ void Normalize(VECTOR& v)
     if (m != 0.0)
         v = Divide(v, m);
 }
-
-double Dot(const VECTOR& a, const VECTOR& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}

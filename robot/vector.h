@@ -16,4 +16,8 @@ VECTOR Cross(const VECTOR& a, const VECTOR& b);
 VECTOR Divide(const VECTOR& v, double s);
 // Leaves a zero-length v unchanged.
 void Normalize(VECTOR& v);
-double Dot(const VECTOR& a, const VECTOR& b);
+// Inline: building and painting a solid take it for every corner.
+inline double Dot(const VECTOR& a, const VECTOR& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}

@@ -175,6 +175,8 @@ TEST(BspOrder, NearerPiecesArePaintedLater)
         {"boxes, seed 1", BoxScene(12, 1)},
         {"boxes, seed 2", BoxScene(20, 2)},
         {"packed boxes", BoxScene(8, 3, 200.0)},
+        {"many boxes", BoxScene(40, 6)},
+        {"aligned boxes", BoxScene(27, 7, 600.0, BoxLayout::Aligned)},
         {"crossing triangles, seed 4", CrossingScene(12, 4)},
         {"crossing triangles, seed 5", CrossingScene(16, 5)},
     };

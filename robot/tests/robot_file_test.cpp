@@ -277,11 +277,11 @@ TEST(RobotFile, SolidsBeyondTheDrawingsBoundsAreRefusedAtTheSurfacesCount)
     spec.points.clear();
     spec.lines.clear();
     spec.surfaces.clear();
-    AppendTriangles(spec.points, spec.surfaces, CrossingScene(12, 5));
-    AppendTriangles(spec.points, spec.surfaces, CrossingScene(12, 6), 36, -5000);
-    spec.links = {36, 36};
+    AppendTriangles(spec.points, spec.surfaces, CrossingScene(16, 5));
+    AppendTriangles(spec.points, spec.surfaces, CrossingScene(16, 6), 48, -5000);
+    spec.links = {48, 48};
     EXPECT_EQ(Load(dir, spec.Build()), 7);
-    EXPECT_EQ(Robot.ExceededLimit, "Solid drawing cuts the 24 triangles into at most 1536 pieces (64 for each).");
+    EXPECT_EQ(Robot.ExceededLimit, "Solid drawing cuts the 32 triangles into at most 2048 pieces (64 for each).");
 
     spec.dh = {"1 0 0 0 0"};
     EXPECT_EQ(Load(dir, spec.Build()), 0) << "the two sets apart";

@@ -163,6 +163,54 @@ TEST(Solid, TriangleWhoseCutFallsOffItsEdgeGoesWhole)
     s.DisposeBSP(tree);
 }
 
+// The triangle whose plane cuts the fewest of the others is the root, the
+// earliest of equals; the scenes are given in build order.
+TEST(Solid, SplitterIsTheTriangleThatCutsFewest)
+{
+    // Upright in the plane x = 0 (or x = 0.5), above z = 5: cut by no flat
+    // triangle's plane, it cuts every flat one below.
+    const SceneTriangle upright{{VECTOR{0, -1, 5}, VECTOR{0, 1, 5}, VECTOR{0, 0, 10}}, 1};
+    const SceneTriangle upright_aside{{VECTOR{0.5, -1, 5}, VECTOR{0.5, 1, 5}, VECTOR{0.5, 0, 10}}, 1};
+    const SceneTriangle flat{{VECTOR{-1, -1, 0}, VECTOR{1, -1, 0}, VECTOR{0, 1, 0}}, 2};
+    const SceneTriangle flat_above{{VECTOR{-1, -1, 1}, VECTOR{1, -1, 1}, VECTOR{0, 1, 1}}, 3};
+    // Each cuts the other into three.
+    const SceneTriangle wall{{VECTOR{0, -1, -1}, VECTOR{0, 1, -1}, VECTOR{0, 0, 1}}, 4};
+    const SceneTriangle floor{{VECTOR{-1, -1, 0}, VECTOR{1, 0, 0}, VECTOR{-1, 1, 0}}, 5};
+    struct Case {
+        const char* what;
+        std::vector<SceneTriangle> scene;
+        int root;
+        int pieces;  // made by cutting
+    } cases[] = {
+        {"the first cuts two, the second none", {upright, flat, flat_above}, 1, 0},
+        {"only the last cuts none", {upright, upright_aside, flat}, 2, 0},
+        {"each cuts one: the first", {wall, floor}, 0, 3},
+        {"none cuts any: the first", {flat_above, flat, upright}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TThreeDSolid s;
+        LoadScene(s, c.scene);
+        ASSERT_NE(s.Tree, nullptr);
+        const SceneTriangle& root = c.scene[c.root];
+        EXPECT_TRUE(Same(s.Tree->Tri->V1, root.v[0]) && Same(s.Tree->Tri->V2, root.v[1])
+                    && Same(s.Tree->Tri->V3, root.v[2]));
+        EXPECT_EQ(Count(s.TriL), int(c.scene.size()) + c.pieces);
+        EXPECT_EQ(Count(s.Tree), int(c.scene.size()) + c.pieces - (c.pieces ? 1 : 0));
+    }
+}
+
+// Boxes turned every way: taking each list's first triangle as its splitter
+// cuts them into several times as many pieces.
+TEST(Solid, TurnedBoxesAreCutLittle)
+{
+    const std::vector<SceneTriangle> scene = BoxScene(167, 42);
+    TThreeDSolid s;
+    LoadScene(s, scene);
+    EXPECT_EQ(s.Exceeded, TThreeDSolid::Bound::None);
+    EXPECT_LE(Count(s.Tree), int(scene.size()) * 5 / 4);
+}
+
 // Corners named V1 V2 V3 and the cut points P, Q; each piece is three names.
 TEST(Solid, SplittingTable)
 {
