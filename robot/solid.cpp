@@ -122,15 +122,16 @@ int ListLength(const TLIST* list)
     return n;
 }
 
-}  // namespace
-
-bool TThreeDSolid::Straddles(const TRIANGLE& t, const TRIANGLE& plane) const
+// Whether plane has corners of t on both of its sides.
+bool Straddles(const TThreeDSolid& solid, const TRIANGLE& t, const TRIANGLE& plane)
 {
-    const double sa = CalcSign(t.V1, plane);
-    const double sb = CalcSign(t.V2, plane);
-    const double sc = CalcSign(t.V3, plane);
+    const double sa = solid.CalcSign(t.V1, plane);
+    const double sb = solid.CalcSign(t.V2, plane);
+    const double sc = solid.CalcSign(t.V3, plane);
     return (sa > 0 || sb > 0 || sc > 0) && (sa < 0 || sb < 0 || sc < 0);
 }
+
+}  // namespace
 
 TLIST* TThreeDSolid::ChooseSplitter(TLIST* list) const
 {
@@ -143,12 +144,18 @@ TLIST* TThreeDSolid::ChooseSplitter(TLIST* list) const
     TLIST* candidate[MaxCandidates];
     const TRIANGLE* judge[MaxJudges];
     int c = 0, j = 0;
-    int at = 0;
+    // Where in the list the next candidate and the next judge are.
+    std::int64_t next_candidate = 0, next_judge = 0;
+    std::int64_t at = 0;
     for (TLIST* l = list; l && (c < candidates || j < judges); l = l->Next, ++at) {
-        if (c < candidates && at == int(std::int64_t(c) * length / candidates))
+        if (c < candidates && at == next_candidate) {
             candidate[c++] = l;
-        if (j < judges && at == int(std::int64_t(j) * length / judges))
+            next_candidate = std::int64_t(c) * length / candidates;
+        }
+        if (j < judges && at == next_judge) {
             judge[j++] = l->T;
+            next_judge = std::int64_t(j) * length / judges;
+        }
     }
     // Each candidate is scored by the judges its plane would cut, a count
     // given up as soon as it reaches the best so far; ties keep the earlier.
@@ -158,7 +165,7 @@ TLIST* TThreeDSolid::ChooseSplitter(TLIST* list) const
         const TRIANGLE& plane = *candidate[k]->T;
         int cuts = 0;
         for (int i = 0; i < j && cuts < fewest; ++i)
-            if (judge[i] != &plane && Straddles(*judge[i], plane))
+            if (judge[i] != &plane && Straddles(*this, *judge[i], plane))
                 ++cuts;
         if (cuts < fewest) {
             fewest = cuts;

@@ -77,8 +77,6 @@ public:
     // The entry of list whose plane cuts the fewest of the others, among a
     // few tried and judged by a sample of the list.
     TLIST* ChooseSplitter(TLIST* list) const;
-    // Whether plane has corners of t on both of its sides.
-    bool Straddles(const TRIANGLE& t, const TRIANGLE& plane) const;
     // Appends t to a work list; end points at the list's last Next field
     // (or at its head when empty) and is moved to the new entry's.
     void AddList(TLIST**& end, TRIANGLE* t);
