@@ -81,6 +81,7 @@ bool LoadSampleRobot()
         Robot.ScnDefined = std::int16_t(loaded);
         for (int i = 1; i <= nMotors; ++i)
             Robot.vq[i] = Robot.q0[i];
+        Robot.UpdatePose();
     }
     return loaded == 1;
 }
@@ -125,7 +126,7 @@ void Paint(benchmark::State& state, TThreeDSolid& solid, bool sorted)
     const std::vector<const TRIANGLE*> unsorted = Unsorted(solid);
     for (auto _ : state) {
         if (sorted) {
-            solid.View(dc, 1);
+            solid.View(dc, CanvasPenLines);
         } else {
             for (const TRIANGLE* t : unsorted)
                 solid.DisplayTriangle(dc, *t);

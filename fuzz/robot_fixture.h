@@ -43,6 +43,7 @@ inline void LoadFixtureRobot(RobotClass& robot)
     if (robot.OpenRobot(path.c_str()) == 0) {
         robot.Defined = 1;
         for (int i = 1; i <= nMotors; ++i) robot.vq[i] = robot.q0[i];
+        robot.UpdatePose();
     }
 }
 

@@ -41,10 +41,10 @@ ArmAnimation::ArmAnimation(Canvas& view, const VECTOR& from, const VECTOR& at, b
     const int width = view.width(), height = view.height();
     Camera();
     background_ = view.create_bitmap(width, height);
-    if (axes) Robot.Axes->View(*background_, 3);
-    if (Robot.ScnDefined) Robot.ScnWireFrame->View(*background_, 1);
-    Robot.InitialSystem->View(*background_, 2);
-    Robot.BasWireFrame->View(*background_, 1);
+    if (axes) Robot.Axes->View(*background_, BlueDashDotLines);
+    if (Robot.ScnDefined) Robot.ScnWireFrame->View(*background_, CanvasPenLines);
+    Robot.InitialSystem->View(*background_, RedLines);
+    Robot.BasWireFrame->View(*background_, CanvasPenLines);
     trace_ = DrawMoveTrace(*background_);
     work_ = view.create_bitmap(width, height);
     const Rect whole{0, 0, width, height};

@@ -34,6 +34,7 @@ PHASESTRUCT& OnePhase(float seconds)
 
 void Redraw()
 {
+    Robot.UpdatePose();
     if (Display.redraw) Display.redraw();
 }
 

@@ -34,6 +34,11 @@ public:
     std::string ExceededLimit;
     void EraseScene();
 
+    // Puts the loaded robot where the station's state says: at the commanded
+    // joints vq, or at the real arm's motor steps in real mode. Whoever
+    // changes vq, qSteps or Mode calls it once; drawing shows the pose as
+    // it was last put.
+    void UpdatePose();
     void CalculateRobotPosition();
     // The chain's frames for joint values q (1..nJoints), T[0] the identity:
     // the transforms CalculateRobotPosition computes from aq.
@@ -43,18 +48,19 @@ public:
     VECTOR EndEffectorAt(const float* q) const;
     std::int32_t JointToSteps(std::uint8_t joint, float position) const;
     float StepsToJoint(std::uint8_t motor, std::int32_t position) const;
-    // All = 0 draws only the moving wireframe and recomputes ArmRect.
+    // Draws the robot in its last pose. All = 0 draws only the moving
+    // wireframe and recomputes ArmRect.
     void Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::int16_t All);
     void SetEye();
     // Gives all seven drawable objects the camera and the size of a view.
     void SetCamera(const VECTOR& from, const VECTOR& at);
     void UpdateWinExt(std::int16_t width, std::int16_t height);
     // Redraws the time, joints and end-effector rows of an information window
-    // of the given client size.
-    void PrintPos(Canvas& dc, int width, int height);
+    // of the given client size; fullTime is the loaded move's length.
+    void PrintPos(Canvas& dc, int width, int height, float fullTime);
 
     // The texts of those rows.
-    std::string TimeText() const;
+    std::string TimeText(float fullTime) const;
     std::string JointsText() const;
     std::string EndEffectorText() const;
 
@@ -128,7 +134,8 @@ private:
     // The seven drawable objects in the order their cameras are set.
     std::array<TThreeD*, 7> Objects() const;
     void CalculateGripper();
-    // The value shown for joint i: from the real motor steps in real mode.
+    // The value of joint i the station shows: from the real motor steps in
+    // real mode.
     float ShownJoint(int i) const;
     bool PositionUnknown() const;
 };

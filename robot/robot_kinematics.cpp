@@ -43,6 +43,18 @@ VECTOR RobotClass::EndEffectorAt(const float* q) const
     return VECTOR{T[nJoints][0][3], T[nJoints][1][3], T[nJoints][2][3]};
 }
 
+float RobotClass::ShownJoint(int i) const
+{
+    return Mode == 1 ? StepsToJoint(std::uint8_t(i), qSteps[i]) : vq[i];
+}
+
+void RobotClass::UpdatePose()
+{
+    if (!Defined) return;
+    for (int i = 1; i <= nMotors; ++i) aq[i] = ShownJoint(i);
+    CalculateRobotPosition();
+}
+
 void RobotClass::CalculateRobotPosition()
 {
     for (int i = 1; i <= nJoints; ++i) {

@@ -4,7 +4,6 @@
 
 #include "common.h"
 #include "file_fields.h"
-#include "move.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,25 +11,23 @@
 void RobotClass::Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::int16_t All)
 {
     if (!Defined) return;
-    for (int i = 1; i <= nMotors; ++i) aq[i] = Mode == 1 ? StepsToJoint(std::uint8_t(i), qSteps[i]) : vq[i];
-    CalculateRobotPosition();
     if (All == 0) ArmRect = RECT16{width, height, 0, 0};
 
     const int first = nPointsPerLink[0];
     if (Rendering == 1) {
         PlaceSolids();
-        if (AxesVisible) Axes->View(dc, 3);
-        RbtRendLines->View(dc, 1);
-        RbtRendSolid->View(dc, 1);
+        if (AxesVisible) Axes->View(dc, BlueDashDotLines);
+        RbtRendLines->View(dc, CanvasPenLines);
+        RbtRendSolid->View(dc, CanvasPenLines);
         return;
     }
     for (int j = first; j < nPoints; ++j) RbtWireFrame->Points[j + 1] = RbtPnt[j];
-    RbtWireFrame->View(dc, 1);
+    RbtWireFrame->View(dc, CanvasPenLines);
     if (All == 0) return;
-    if (AxesVisible) Axes->View(dc, 3);
-    InitialSystem->View(dc, 2);
-    BasWireFrame->View(dc, 1);
-    if (ScnDefined) ScnWireFrame->View(dc, 1);
+    if (AxesVisible) Axes->View(dc, BlueDashDotLines);
+    InitialSystem->View(dc, RedLines);
+    BasWireFrame->View(dc, CanvasPenLines);
+    if (ScnDefined) ScnWireFrame->View(dc, CanvasPenLines);
 }
 
 void RobotClass::PlaceSolids()
@@ -80,11 +77,6 @@ bool RobotClass::PositionUnknown() const
     return Defined == 0 || (Mode == 1 && PositionVerified == 0);
 }
 
-float RobotClass::ShownJoint(int i) const
-{
-    return Mode == 1 ? StepsToJoint(std::uint8_t(i), qSteps[i]) : vq[i];
-}
-
 namespace {
 
 // The value rounded to tenths as the time row shows it: integer part and
@@ -104,9 +96,9 @@ std::string Tenths(float value)
 
 }  // namespace
 
-std::string RobotClass::TimeText() const
+std::string RobotClass::TimeText(float fullTime) const
 {
-    return "Time : t=" + Tenths(Time) + " , tf=" + Tenths(Move.FullTime) +
+    return "Time : t=" + Tenths(Time) + " , tf=" + Tenths(fullTime) +
            " , Scaling factor : " + Tenths(TimeScaling);
 }
 
@@ -169,7 +161,7 @@ void Draw3DRect(Canvas& dc, int x1, int y1, int x2, int y2, ColorRef colour1, Co
     dc.set_pen(previous);
 }
 
-void RobotClass::PrintPos(Canvas& dc, int width, int height)
+void RobotClass::PrintPos(Canvas& dc, int width, int height, float fullTime)
 {
     const InfoRows rows(width, height);
     const Font previousFont = dc.set_font(rows.RowFont());
@@ -183,7 +175,7 @@ void RobotClass::PrintPos(Canvas& dc, int width, int height)
         const Point at = rows.TextOrigin(r);
         dc.text_out(at.x, at.y, text, &row);
     };
-    if (MoveMode == 1) box(5, TimeText());
+    if (MoveMode == 1) box(5, TimeText(fullTime));
     box(6, JointsText());
     box(7, EndEffectorText());
     dc.set_text_color(previousColor);

@@ -197,6 +197,7 @@ bool MyMDIClient::LoadRobotFile(const std::string& path)
     ChildrenExist = 1;
     Robot.Defined = 1;
     PlaceSimulatedArm();
+    Robot.UpdatePose();
     if (!SimOnlyMode) refresh_.start(int(std::lround(RefreshPeriod)));
     RedrawChildren();
     return true;
@@ -455,6 +456,7 @@ void MyMDIClient::LongOperation(const char* stopped, Operation operation)
         operation();
     }
     busy_ = false;
+    Robot.UpdatePose();
     Display.progress = nullptr;
     for (auto& arm : arms_) arm.reset();
     const bool wasStopped = StopRequested;
@@ -471,7 +473,7 @@ void MyMDIClient::ShowMotion()
     const std::size_t part = motion_part_++ % (views_.size() + 1);
     if (part == views_.size()) {
         ImageCanvas& image = info_->Image();
-        Robot.PrintPos(image, image.width(), image.height());
+        Robot.PrintPos(image, image.width(), image.height(), Move.FullTime);
         // The position rows, and the switch panel when a lamp changed: the
         // less goes to the screen, the sooner the next window can go.
         const InfoRows rows(image.width(), image.height());
@@ -611,6 +613,7 @@ void MyMDIClient::CmWorkingMode()
         return;
     }
     Mode = std::int16_t(1 - Mode);
+    Robot.UpdatePose();
     RedrawViews();
     RedrawInfo();
 }
@@ -638,6 +641,7 @@ void MyMDIClient::CmCopyPosition()
         return;
     }
     for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.StepsToJoint(std::uint8_t(i), Robot.qSteps[i]);
+    Robot.UpdatePose();
     if (Mode == 0) {
         RedrawViews();
         RedrawInfo();

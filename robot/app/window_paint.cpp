@@ -142,7 +142,7 @@ void PaintInformation(Canvas& dc)
     dc.set_text_color(previousColor);
     dc.set_font(previousFont);
     // Without a robot the position rows show " ? ".
-    Robot.PrintPos(dc, dc.width(), dc.height());
+    Robot.PrintPos(dc, dc.width(), dc.height(), Move.FullTime);
     Display.info = &dc;
     Display.info_width = dc.width();
     Display.info_height = dc.height();

@@ -83,9 +83,10 @@ TEST_F(Simulation, PlaysTheMoveInScaledTimeAndLeavesNoTrails)
     // What a full drawing of the end position shows.
     Robot.Rendering = 0;
     ImageCanvas fresh(320, 240);
-    Robot.Axes->View(fresh, 3);
-    Robot.InitialSystem->View(fresh, 2);
-    Robot.BasWireFrame->View(fresh, 1);
+    Robot.Axes->View(fresh, BlueDashDotLines);
+    Robot.InitialSystem->View(fresh, RedLines);
+    Robot.BasWireFrame->View(fresh, CanvasPenLines);
+    Robot.UpdatePose();
     Robot.Draw(fresh, 320, 240, 0);
     EXPECT_TRUE(Same(view, fresh));
 

@@ -173,6 +173,7 @@ int Render(const cli::CommandLine& line)
         if (!LoadMoveFile(move.c_str())) return Failure;
         Move.CalculatePosition(float(time));
         for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.aq[i];
+        Robot.UpdatePose();
     }
     Robot.Rendering = line.has("solid") ? 1 : 0;
     TraceVisible = line.has("trace") ? 1 : 0;

@@ -243,7 +243,7 @@ TEST_F(WindowPaint, InformationRowsSixMotorColumnsAndThePlaybackRow)
     texts = Texts(PaintInformation);
     EXPECT_TRUE(Contains(texts, "Command Mode : Playback."));
     EXPECT_FALSE(Contains(texts, "Manual speed : 500steps/sec"));
-    EXPECT_TRUE(Contains(texts, Robot.TimeText()));
+    EXPECT_TRUE(Contains(texts, Robot.TimeText(Move.FullTime)));
 }
 
 TEST_F(WindowPaint, AMotorWhoseSwitchesAreFreeShowsNoLamp)
