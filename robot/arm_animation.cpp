@@ -67,8 +67,8 @@ Rect ArmAnimation::Frame()
     Copy(*work_, *background_, old_);
     // Moving, the arm is always a wireframe.
     const std::int16_t rendering = Robot.Rendering;
-    Robot.Rendering = 0;
-    Robot.Draw(*work_, std::int16_t(work_->width()), std::int16_t(work_->height()), 0);
+    Robot.Rendering = Wireframe;
+    Robot.Draw(*work_, std::int16_t(work_->width()), std::int16_t(work_->height()), DrawMoving);
     Robot.Rendering = rendering;
     const Rect drawn = Pixels(ArmRect, *work_);
     const Rect changed = Union(old_, drawn);

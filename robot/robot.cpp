@@ -8,8 +8,8 @@
 
 std::uint8_t nMotors = 0;
 char QuorvelName[100] = "QUORVEL Educational Robot";
-std::int16_t Mode = 0;
-std::int16_t MoveMode = 0;
+std::int16_t Mode = VirtualRobot;
+std::int16_t MoveMode = ManualCommand;
 std::int16_t AxesVisible = 1;
 float Time = 0;
 float TimeScaling = 1.0f;

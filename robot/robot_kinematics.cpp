@@ -16,7 +16,7 @@ void RobotClass::CalculateFrames(const float* q, double (*T)[3][4]) const
         const double ca = std::cos(double(DHai[i])), sa = std::sin(double(DHai[i]));
         const double a = DHal[i];
         double c, s, d;
-        if (TypeOfJoint[i] == 0) {
+        if (TypeOfJoint[i] == RotaryJoint) {
             c = std::cos(double(q[i]));
             s = std::sin(double(q[i]));
             d = DHdi[i];
@@ -45,7 +45,7 @@ VECTOR RobotClass::EndEffectorAt(const float* q) const
 
 float RobotClass::ShownJoint(int i) const
 {
-    return Mode == 1 ? StepsToJoint(std::uint8_t(i), qSteps[i]) : vq[i];
+    return Mode == RealRobot ? StepsToJoint(std::uint8_t(i), qSteps[i]) : vq[i];
 }
 
 void RobotClass::UpdatePose()
@@ -131,5 +131,5 @@ float RobotClass::StepsToJoint(std::uint8_t motor, std::int32_t position) const
 double RobotClass::UserJointValue(int i, float q) const
 {
     const double value = double(q) - double(JointZero[i]);
-    return TypeOfJoint[i] == 0 ? value / 0.01745329 : value;
+    return TypeOfJoint[i] == RotaryJoint ? value / 0.01745329 : value;
 }

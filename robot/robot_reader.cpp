@@ -71,12 +71,12 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
         Steps2Q[i] = step;
         MaxRate[i] = rate;
         if (EqualNoCase(type, "ROTARY"))
-            TypeOfJoint[i] = 0;
+            TypeOfJoint[i] = RotaryJoint;
         else if (EqualNoCase(type, "PRISMATIC"))
-            TypeOfJoint[i] = 1;
+            TypeOfJoint[i] = PrismaticJoint;
         else
             return failed();
-        if (TypeOfJoint[i] == 0) {
+        if (TypeOfJoint[i] == RotaryJoint) {
             Steps2Q[i] *= DegToRad;
             JointMin[i] *= DegToRad;
             JointMax[i] *= DegToRad;
@@ -86,7 +86,7 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
     }
 
     if (IsQuorvel()) {
-        TypeOfJoint[6] = 1;
+        TypeOfJoint[6] = PrismaticJoint;
         JointMin[6] = GripperMin;
         JointMax[6] = GripperMax;
         Steps2Q[6] = GripperStep;
@@ -105,7 +105,7 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
         DHal[i] = a;
         DHai[i] = alpha * DegToRad;
         DHth[i] = theta * DegToRad;
-        q0[i] = TypeOfJoint[i] == 0 ? DHth[i] : DHdi[i];
+        q0[i] = TypeOfJoint[i] == RotaryJoint ? DHth[i] : DHdi[i];
         in.NextLine();
     }
 

@@ -11,10 +11,10 @@
 void RobotClass::Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::int16_t All)
 {
     if (!Defined) return;
-    if (All == 0) ArmRect = RECT16{width, height, 0, 0};
+    if (All == DrawMoving) ArmRect = RECT16{width, height, 0, 0};
 
     const int first = nPointsPerLink[0];
-    if (Rendering == 1) {
+    if (Rendering == SolidRendering) {
         PlaceSolids();
         if (AxesVisible) Axes->View(dc, BlueDashDotLines);
         RbtRendLines->View(dc, CanvasPenLines);
@@ -23,7 +23,7 @@ void RobotClass::Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::
     }
     for (int j = first; j < nPoints; ++j) RbtWireFrame->Points[j + 1] = RbtPnt[j];
     RbtWireFrame->View(dc, CanvasPenLines);
-    if (All == 0) return;
+    if (All == DrawMoving) return;
     if (AxesVisible) Axes->View(dc, BlueDashDotLines);
     InitialSystem->View(dc, RedLines);
     BasWireFrame->View(dc, CanvasPenLines);
@@ -74,7 +74,7 @@ void RobotClass::UpdateWinExt(std::int16_t width, std::int16_t height)
 
 bool RobotClass::PositionUnknown() const
 {
-    return Defined == 0 || (Mode == 1 && PositionVerified == 0);
+    return Defined == 0 || (Mode == RealRobot && PositionVerified == 0);
 }
 
 namespace {
@@ -175,7 +175,7 @@ void RobotClass::PrintPos(Canvas& dc, int width, int height, float fullTime)
         const Point at = rows.TextOrigin(r);
         dc.text_out(at.x, at.y, text, &row);
     };
-    if (MoveMode == 1) box(5, TimeText(fullTime));
+    if (MoveMode == PlaybackCommand) box(5, TimeText(fullTime));
     box(6, JointsText());
     box(7, EndEffectorText());
     dc.set_text_color(previousColor);

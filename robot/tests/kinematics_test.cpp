@@ -38,8 +38,8 @@ class Kinematics : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        Mode = 0;
-        MoveMode = 0;
+        Mode = VirtualRobot;
+        MoveMode = ManualCommand;
         Robot.PositionVerified = 0;
     }
     TempDir dir;
@@ -145,7 +145,7 @@ TEST_F(Kinematics, PositionTexts)
     EXPECT_EQ(Robot.JointsText(), "Joints : {090}.");
     EXPECT_EQ(Robot.EndEffectorText(), "End effector : (-04, 020, 010).");
 
-    Mode = 1;
+    Mode = RealRobot;
     EXPECT_EQ(Robot.JointsText(), "Joints : { ? }.") << "real robot, position unknown";
     EXPECT_EQ(Robot.EndEffectorText(), "End effector : ( ? ).");
     Robot.PositionVerified = 1;
@@ -181,14 +181,14 @@ TEST_F(Kinematics, ThePoseIsPutFromTheModeAndDrawingKeepsIt)
 
     Robot.vq[1] = 0;
     RecordingCanvas canvas;
-    Robot.Draw(canvas, 640, 480, 1);
+    Robot.Draw(canvas, 640, 480, DrawWhole);
     {
         SCOPED_TRACE("drawing shows the pose it was given");
         ExpectNear(Robot.EndEffector, 0, 20, 10);
     }
 
     Robot.vq[1] = 90 * DegToRad;
-    Mode = 1;
+    Mode = RealRobot;
     Robot.UpdatePose();
     SCOPED_TRACE("real mode: the motor steps");
     ExpectNear(Robot.EndEffector, 20, 0, 10);
@@ -207,7 +207,7 @@ TEST_F(Kinematics, PrintPosDrawsTheTimeRowOnlyInPlayback)
     Robot.PrintPos(manual, 300, 400, 0);
     ASSERT_EQ(texts(manual).size(), 2u);
     EXPECT_EQ(texts(manual)[0].rfind("Joints : {", 0), 0u);
-    MoveMode = 1;
+    MoveMode = PlaybackCommand;
     RecordingCanvas playback;
     Robot.PrintPos(playback, 300, 400, 0);
     ASSERT_EQ(texts(playback).size(), 3u);
@@ -226,8 +226,8 @@ TEST_F(Kinematics, PartialDrawingOnlyDrawsTheMovingWireframe)
         return n;
     };
     RecordingCanvas all, moving;
-    Robot.Draw(all, 640, 480, 1);
-    Robot.Draw(moving, 640, 480, 0);
+    Robot.Draw(all, 640, 480, DrawWhole);
+    Robot.Draw(moving, 640, 480, DrawMoving);
     // The one moving line is a group of two vertices: drawn there and back.
     EXPECT_EQ(lines(moving), 2);
     EXPECT_LT(ArmRect.left, ArmRect.right) << "the moving line's box";
