@@ -1,30 +1,13 @@
-// The pieces of the monitoring screen, shared by its files: the sample ring,
-// the flags of one run, the screen rectangles and the drawing routines.
+// The pieces of the monitoring screen, shared by its files: the screen
+// rectangles and the drawing routines over the sample ring.
 #pragma once
 
 #include <cstdint>
 
 #include "graph_rect.h"
+#include "monitoring_ring.h"
 #include "project.h"
 
-inline constexpr int RING_SIZE = 419;
-// One sample: the inputs, and the outputs behind them during the archive
-// call; then, from PLC_VALUES on, the outputs the PLC computed for these
-// inputs (NaN where it gave none).
-inline constexpr int PLC_VALUES = MAX_INPUTS + MAX_OUTPUTS;
-inline constexpr int RECORD_VALUES = PLC_VALUES + MAX_OUTPUTS;
-extern float ring[RING_SIZE][RECORD_VALUES];
-
-// The flags of a run, each 0 or 1:
-// FlgInit   the scales and the bars' bookkeeping start again;
-// FlgReset  the trend starts again at its left edge;
-// FlgArchv  the archive service takes part;
-// FlgSimul  the archive service supplies the inputs;
-// FlgPlcOut from the first sample in which the PLC's block held its own
-//           outputs: the screen shows them beside the workbench's.
-// ovcnt counts the late samples in the current window of 20 samples, loop
-// is the position in that window (1..21).
-extern int16_t FlgInit, FlgReset, FlgArchv, FlgSimul, FlgPlcOut, ovcnt, loop;
 extern int16_t NullFlg;
 extern char icx1[10], icx2[10], ocx1[10];
 

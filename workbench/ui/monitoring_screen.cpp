@@ -172,6 +172,7 @@ bool start_sampling()
 {
     float values[MAX_INPUTS] = {};
     if (input_empfangen(values) != 0) return false;
+    ring_reset();
     init_timectrl();
     dialog_done();
     FlgReset = FlgInit = 1;
@@ -272,6 +273,7 @@ void menue_beobachten()
         return;
     }
     FlgArchv = static_cast<int16_t>(ArchvCtrl(0));
+    ring_reset();
     init_timectrl();
     dialog_done();
     FlgReset = FlgInit = 1;

@@ -13,9 +13,7 @@
 #include "plc_image.h"
 #include "raster/bgi.h"
 
-float ring[RING_SIZE][RECORD_VALUES];
 int16_t idx1 = 0, idx2 = 1, odx1 = 0, rgx = 0;
-int16_t FlgInit = 0, FlgReset = 0, FlgArchv = 0, FlgSimul = 0, FlgPlcOut = 0, ovcnt = 0, loop = 0;
 char icx1[10] = "% 0.2f", icx2[10] = "% 0.2f", ocx1[10] = "% 0.2f";
 
 const graph_rect bt1{13, 14, 98, 34}, bt2{13, 40, 98, 60}, bt3{13, 66, 98, 86}, bza{105, 14, 154, 86};

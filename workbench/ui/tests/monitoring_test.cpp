@@ -147,6 +147,17 @@ TEST_F(MonitoringTest, StoppedBeforeWrapShowsOnlyTheRecordedSamples)
             ASSERT_EQ(bgi::getpixel(x, y), LightGray) << x << "," << y;
 }
 
+TEST_F(MonitoringTest, StartingAgainBeginsANewHistory)
+{
+    slow_ramp();
+    // The first run fills the ring and wraps; the second lasts a second.
+    open("wait 30000\nkey s\nwait 100\nkey s\nwait 1000\nkey s\nwait 100\nkey Esc\n");
+    menue_beobachten();
+    EXPECT_EQ(FlgKompl, 0);
+    EXPECT_GT(bzeiger, 10);
+    EXPECT_LT(bzeiger, 30) << "only the second run's samples";
+}
+
 TEST_F(MonitoringTest, AChosenVariableReplacesThePanelsOldValue)
 {
     // A rises while B stands at 7.5; the output follows A.
