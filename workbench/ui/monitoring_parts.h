@@ -24,19 +24,22 @@ void dreieck(const graph_rect& r, int colour);
 void zahlen_scale(double minimum, double maximum, char* format);
 // The formats of the variables shown.
 void formats_init();
-// The three current values of record rec (outputs from out), and the PLC's
-// own value of the shown output beside them.
-void zahlen_anz(int rec);
-// Whether the PLC's value of output o in record rec differs from out[o]
-// beyond what the block's layout rounds.
-bool plc_differs(int rec, int o);
+// The three current values: the shown inputs of a record (RECORD_VALUES
+// floats), the shown one of the outputs inferred from it, and the PLC's own
+// value of that output beside them.
+void zahlen_anz(const float* record, const float* outputs);
+// Whether the record's PLC value of output o differs from outputs[o] beyond
+// what the block's layout rounds.
+bool plc_differs(const float* record, const float* outputs, int o);
 // Forgets the values written, so the next zahlen_anz erases nothing.
 void zahlen_reset();
 // Erases what a row of the panel shows (0 first input, 1 second, 2 output).
 void zahlen_erase(int row);
 
 // Trend chart.
-void verlauf_anzeige(int rec, int first, int second, int output);
+// One column: inputs first and second of a record and output of the outputs
+// inferred from it.
+void verlauf_anzeige(const float* record, const float* outputs, int first, int second, int output);
 // Removes the running cursor that verlauf_anzeige leaves after its column.
 void running_cursor_erase();
 void restore_time();
@@ -50,8 +53,9 @@ void xcoor_calc(int output, int16_t* xk);
 void balken_anzeige(int output, int rule, const int16_t* xk);
 void centr_anzeige(float value);
 void restore_balken(int output, int16_t* xk);
-// Bars and marker for the shown output, when there is one.
-void bars_show(const int16_t* xk);
+// Bars, and the marker at its value in outputs, for the shown output when
+// there is one.
+void bars_show(const float* outputs, const int16_t* xk);
 
 // One sampling step for every period due; negative if the input read failed.
 int beobachten(const int16_t* xk);

@@ -116,7 +116,7 @@ void select_variable(screen_state& s, int row)
     if (!s.running) {
         history_again(s);
     } else if (!input) {
-        bars_show(s.xk);
+        bars_show(out, s.xk);
     }
     click_knopf(r, false, true, input ? input_name(index) : output_name(index));
     dialog_done();

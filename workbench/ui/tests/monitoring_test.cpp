@@ -311,12 +311,13 @@ TEST_F(MonitoringTest, TrendScalesWithAndWithoutTheZeroLine)
     for (const auto& c : cases) {
         NullFlg = c.zero;
         restore_time();
-        ring[0][0] = ring[1][0] = c.value;
+        const float record[RECORD_VALUES] = {c.value};
+        const float outputs[MAX_OUTPUTS] = {};
         FlgInit = FlgReset = 1;
-        verlauf_anzeige(0, 0, 2, 1);
+        verlauf_anzeige(record, outputs, 0, 2, 1);
         FlgInit = FlgReset = 0;
-        verlauf_anzeige(1, 0, 2, 1);
-        verlauf_anzeige(1, 0, 2, 1);
+        verlauf_anzeige(record, outputs, 0, 2, 1);
+        verlauf_anzeige(record, outputs, 0, 2, 1);
         EXPECT_EQ(bgi::getpixel(X0 - 6, trend_top() + c.row), 15) << c.zero << " " << c.value;
         // The dotted zero line lies in the middle, on even columns, over the trend.
         EXPECT_EQ(bgi::getpixel(X0 - 5, trend_top() + h / 2) == 8, c.zero == 1) << c.zero << " " << c.value;
