@@ -6,9 +6,10 @@
 
 #include "graph_rect.h"
 #include "monitoring_ring.h"
+#include "option_menu.h"  // NullFlg
 #include "project.h"
 
-extern int16_t NullFlg;
+// The number formats of the panel's first input, second input and output.
 extern char icx1[10], icx2[10], ocx1[10];
 
 extern const graph_rect bt1, bt2, bt3, bza, stp, reg, dg;
