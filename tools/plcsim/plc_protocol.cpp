@@ -38,20 +38,20 @@ void PlcProtocol::set_reporting(Sink violation, Sink note)
 std::string PlcProtocol::request_name() const
 {
     switch (fc_) {
-    case 0x18: return "system parameters (0x18)";
-    case 0x1A: return "block information (0x1A)";
-    case 0x04: return "memory read (0x04)";
-    case 0x03: return "memory write (0x03)";
-    case 0x06: return "block read (0x06)";
-    case 0x05: return "block write (0x05)";
-    case 0x08: return "block overwrite (0x08)";
-    case 0x09: return "block delete (0x09)";
-    case 0x1B: return "block directory (0x1B)";
-    case 0x07: return "compress (0x07)";
-    case 0x14: return "control telegram (0x14)";
-    case 0x80: return "start control job (0x80)";
-    case 0x81: return "end control job (0x81)";
-    case 0x7F: return "dial (0x7F)";
+    case fn_system_parameters: return "system parameters (0x18)";
+    case fn_block_info: return "block information (0x1A)";
+    case fn_memory_read: return "memory read (0x04)";
+    case fn_memory_write: return "memory write (0x03)";
+    case fn_block_read: return "block read (0x06)";
+    case fn_block_write: return "block write (0x05)";
+    case fn_block_overwrite: return "block overwrite (0x08)";
+    case fn_block_delete: return "block delete (0x09)";
+    case fn_block_directory: return "block directory (0x1B)";
+    case fn_compress: return "compress (0x07)";
+    case fn_control_telegram: return "control telegram (0x14)";
+    case fn_start_job: return "start control job (0x80)";
+    case fn_end_job: return "end control job (0x81)";
+    case fn_dial: return "dial (0x7F)";
     default: return "request";
     }
 }
@@ -130,7 +130,7 @@ Answer PlcProtocol::receive(std::uint8_t c, double now_ms)
             violation(config_.mux ? "STX or a channel byte" : "STX to start a request", c);
         break;
     case Phase::function: take_function(c, out); break;
-    case Phase::params: fc_ == 0x14 ? take_list_param(c, out) : take_param(c, out); break;
+    case Phase::params: fc_ == fn_control_telegram ? take_list_param(c, out) : take_param(c, out); break;
     case Phase::plan: take_plan(c, out); break;
     case Phase::abandoned: break;
     }
@@ -195,20 +195,20 @@ void PlcProtocol::take_function(std::uint8_t c, Answer& out)
     fc_ = c;
     open_data_ = false;
     switch (c) {
-    case 0x18: fixed_params_ = 0; terminator_ = EOT; break;
-    case 0x1A: fixed_params_ = 2; terminator_ = EOT; break;
-    case 0x04: fixed_params_ = wide ? 8 : 4; terminator_ = EOT; break;
-    case 0x03: fixed_params_ = wide ? 8 : 2; terminator_ = EOT; open_data_ = true; break;
-    case 0x06: fixed_params_ = 2; terminator_ = ETX; break;
-    case 0x05:
-    case 0x08: fixed_params_ = 4; terminator_ = ETX; break;
-    case 0x09: fixed_params_ = 2; terminator_ = ETX; break;
-    case 0x1B: fixed_params_ = 1; terminator_ = EOT; break;
-    case 0x07: fixed_params_ = 0; terminator_ = EOT; break;
-    case 0x14: fixed_params_ = 0; terminator_ = EOT; var_list_.clear(); break;
-    case 0x80:
-    case 0x81: fixed_params_ = 0; terminator_ = ETX; break;
-    case 0x7F:
+    case fn_system_parameters: fixed_params_ = 0; terminator_ = EOT; break;
+    case fn_block_info: fixed_params_ = 2; terminator_ = EOT; break;
+    case fn_memory_read: fixed_params_ = wide ? 8 : 4; terminator_ = EOT; break;
+    case fn_memory_write: fixed_params_ = wide ? 8 : 2; terminator_ = EOT; open_data_ = true; break;
+    case fn_block_read: fixed_params_ = 2; terminator_ = ETX; break;
+    case fn_block_write:
+    case fn_block_overwrite: fixed_params_ = 4; terminator_ = ETX; break;
+    case fn_block_delete: fixed_params_ = 2; terminator_ = ETX; break;
+    case fn_block_directory: fixed_params_ = 1; terminator_ = EOT; break;
+    case fn_compress: fixed_params_ = 0; terminator_ = EOT; break;
+    case fn_control_telegram: fixed_params_ = 0; terminator_ = EOT; var_list_.clear(); break;
+    case fn_start_job:
+    case fn_end_job: fixed_params_ = 0; terminator_ = ETX; break;
+    case fn_dial:
         if (!config_.modem) {
             violation("a function byte (dialling needs --modem)", c);
             return;
@@ -327,13 +327,13 @@ void PlcProtocol::finish_params(std::uint8_t terminator, Answer& out)
                   terminator);
         return;
     }
-    if (params_.size() < fixed_params_ && fc_ != 0x14) {
+    if (params_.size() < fixed_params_ && fc_ != fn_control_telegram) {
         violation("parameter byte " + std::to_string(params_.size() + 1) + " of "
                       + std::to_string(fixed_params_) + " before the DLE",
                   terminator);
         return;
     }
-    build_plan(terminator);
+    build_plan();
     if (phase_ == Phase::abandoned)
         return;
     phase_ = Phase::plan;
@@ -343,6 +343,13 @@ void PlcProtocol::finish_params(std::uint8_t terminator, Answer& out)
 std::uint32_t PlcProtocol::param_word(std::size_t at) const
 {
     return std::uint32_t(params_[at]) << 8 | params_[at + 1];
+}
+
+std::uint32_t PlcProtocol::param_address(std::size_t n) const
+{
+    if (mem_.cpu().addr_mode == 0x14)
+        return param_word(4 * n) << 16 | param_word(4 * n + 2);
+    return param_word(2 * n);
 }
 
 
@@ -407,7 +414,7 @@ void PlcProtocol::run_sends(Answer& out)
             std::string line = request_name() + " done";
             for (std::size_t i = 0; i < fixed_params_ && i < params_.size(); ++i)
                 line += " " + hex(params_[i]).substr(2);
-            if (params_.size() > fixed_params_ && fc_ != 0x14)
+            if (params_.size() > fixed_params_ && fc_ != fn_control_telegram)
                 line += ", " + std::to_string(params_.size() - fixed_params_) + " data bytes";
             on_note_(line);
         }
