@@ -253,7 +253,6 @@ private:
     DriverClock& clock_;
     std::mutex engine_;
     std::thread thread_;
-    int wake_fd_ = -1;
     bool stop_ = false;
 };
 

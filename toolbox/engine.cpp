@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -327,13 +325,9 @@ void Driver::wait_for_line(WorkerState& w, std::unique_lock<std::mutex>& lock, D
     const int timeout =
         until ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*until - now).count()) + 1 : -1;
     lock.unlock();
-    const unsigned seen = line->wait(timeout, wake_fd_);
+    const unsigned seen = line->wait(timeout);
     lock.lock();
     w.unread = seen & DriverLine::line_ready;
-    if (seen & DriverLine::wake_ready) {
-        std::uint64_t count;
-        [[maybe_unused]] const ssize_t r = ::read(wake_fd_, &count, sizeof count);
-    }
 }
 
 void Driver::worker()

@@ -5,8 +5,6 @@
 #include "word_wait.h"
 
 #include <pthread.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 Driver::Driver(LineOpener opener, unsigned char* header, DriverClock& clock)
     : opener_(std::move(opener)), header_(header), clock_(clock)
@@ -36,10 +34,8 @@ void Driver::entry(par_block_t* block)
         std::lock_guard lock(engine_);
         begin(block);
     }
-    if (wake_fd_ >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t w = ::write(wake_fd_, &one, sizeof one);
-    }
+    if (line)
+        line->wake();
 }
 
 void Driver::begin(par_block_t* block)
@@ -100,12 +96,8 @@ void Driver::reopen_if_lost(std::uint8_t function)
 bool Driver::open_line(int index)
 {
     line = opener_(index);
-    if (line)
-        wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (!line || wake_fd_ < 0) {
-        line.reset();
+    if (!line)
         return false;
-    }
     line_index = index;
     resync = false;
     // DTR on, RTS off, as the PLC's cable expects them.
@@ -129,13 +121,9 @@ void Driver::stop_worker()
             std::lock_guard lock(engine_);
             stop_ = true;
         }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t w = ::write(wake_fd_, &one, sizeof one);
+        line->wake();
         thread_.join();
     }
-    if (wake_fd_ >= 0)
-        ::close(wake_fd_);
-    wake_fd_ = -1;
     if (line)
         line->set_modem_lines(false, false);
     line.reset();

@@ -3,6 +3,7 @@
 // line and thread, time-out, pacing, multiplexer break, ring flag.
 #include "driver.h"
 #include "line_config.h"
+#include "line_wake.h"
 #include "pty_pair.h"
 #include "serial_line.h"
 #include "transcript.h"
@@ -67,11 +68,12 @@ public:
     }
     void send_queued() override {}
     std::size_t pending() override { return serial_pending(fd_); }
-    unsigned wait(int ms, int wake) override
+    unsigned wait(int ms) override
     {
-        const unsigned s = serial_wait(fd_, ms, wake);
+        const unsigned s = serial_wait(fd_, ms, wake_);
         return ((s & wait_line) ? line_ready : 0u) | ((s & wait_wake) ? wake_ready : 0u);
     }
+    void wake() override { wake_.wake(); }
     void drain() override
     {
         rec_.add("drain");
@@ -96,6 +98,7 @@ public:
 
 private:
     int fd_;
+    LineWake wake_;
     Recorder& rec_;
 };
 
