@@ -5,6 +5,7 @@
 #pragma once
 
 #include "driver_clock.h"
+#include "function_bytes.h"
 #include "line.h"
 #include "par_block.h"
 
@@ -19,7 +20,7 @@ struct cpu_row;
 
 class Driver {
 public:
-    // header: the driver's image header (busy flag at offset 52); clock: the
+    // header: the driver's image header (busy flag at tool_busy_offset); clock: the
     // time its thread waits by.
     Driver(LineOpener opener, unsigned char* header, DriverClock& clock = steady_driver_clock());
     ~Driver();
@@ -29,6 +30,14 @@ public:
     void entry(par_block_t* block);
 
     using Step = void (Driver::*)();
+
+    // The request functions of the parameter block. A request runs as the
+    // sequence of its function's number; 0 to 2 are the driver's own.
+    enum Function : std::uint8_t {
+        EINLEITUNG, ABSCHLUSS, R_W_DATEN, INIT_SS, DEINIT_SS, READ_SYSPAR, READ_BSTINFO, READ_ADR, WRITE_ADR,
+        BSTREAD, BSTWRITE, BSTOVWRITE, BSTDELETE, BSTBUCH, KOMPRIMIEREN, MUX, AGINFO, AGZUSTAND, DIALNR,
+        RINGIND, TELEEND, INIT_STEU, READ_MIX, EIN_STEU, ANF_STEU, END_STEU
+    };
 
     // ---- frame state ----
     par_block_t req_copy = {};
@@ -42,7 +51,7 @@ public:
     std::uint16_t seq_state = 0;
     std::uint16_t outer_return = 0;
     std::uint16_t inner_return = 0;
-    std::uint8_t max_function = 25;
+    std::uint8_t max_function = END_STEU;
     std::uint16_t pacing_ms = 200;
     std::uint16_t timeout_ticks = 36;
     std::uint16_t rx_pending = 0;
@@ -265,7 +274,7 @@ inline constexpr std::uint8_t STX = 0x02, ETX = 0x03, EOT = 0x04, ACK = 0x06, DL
 struct script_layout {
     const Driver::Step* steps;   // every list, in sequence order
     std::uint16_t step_count;
-    std::uint16_t table[26];     // script_table
+    std::uint16_t table[Driver::END_STEU + 1];  // script_table
 };
 const script_layout& scripts();
 

@@ -10,7 +10,7 @@ namespace {
 using D = Driver;
 using List = std::initializer_list<Driver::Step>;
 
-const List lists[26] = {
+const List lists[Driver::END_STEU + 1] = {
     // 0 opening dialogue: returns to the requesting list after the function byte
     {&D::send_stx, &D::recv_any, &D::recv_ack, &D::send_fc, &D::opening_return},
     // 1 closing dialogue
@@ -100,7 +100,7 @@ struct built_layout {
     built_layout()
     {
         layout.table[0] = 0;
-        for (int s = 0; s < 26; ++s) {
+        for (int s = 0; s <= Driver::END_STEU; ++s) {
             layout.table[s] = static_cast<std::uint16_t>(steps.size());
             steps.insert(steps.end(), lists[s]);
         }

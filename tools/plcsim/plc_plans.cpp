@@ -56,25 +56,25 @@ void PlcProtocol::build_plan()
     plan_.clear();
     push_send({DLE, ACK}, Step::ack);
     switch (fc_) {
-    case fn_system_parameters:
+    case fc_system_parameters:
         push_data_answer({0}, mem_.system_parameters());
         push_closing(code_end);
         break;
-    case fn_block_info: plan_block_info(); break;
-    case fn_memory_read: plan_memory_read(); break;
-    case fn_memory_write: plan_memory_write(); break;
-    case fn_block_read: plan_block_read(); break;
-    case fn_block_write:
-    case fn_block_overwrite: plan_block_write(); break;
-    case fn_block_delete:
+    case fc_block_info: plan_block_info(); break;
+    case fc_memory_read: plan_memory_read(); break;
+    case fc_memory_write: plan_memory_write(); break;
+    case fc_block_read: plan_block_read(); break;
+    case fc_block_write:
+    case fc_block_overwrite: plan_block_write(); break;
+    case fc_block_delete:
         push_closing(mem_.delete_block(params_[0], params_[1]) ? code_end : error_no_block);
         break;
-    case fn_block_directory: plan_block_directory(); break;
-    case fn_compress:
-    case fn_control_telegram:
-    case fn_end_job: push_closing(code_end); break;
-    case fn_start_job: plan_job_values(); break;
-    case fn_dial: plan_dial(); break;
+    case fc_block_directory: plan_block_directory(); break;
+    case fc_compress:
+    case fc_control_telegram:
+    case fc_end_job: push_closing(code_end); break;
+    case fc_start_job: plan_job_values(); break;
+    case fc_dial: plan_dial(); break;
     }
 }
 

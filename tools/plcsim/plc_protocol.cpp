@@ -38,20 +38,20 @@ void PlcProtocol::set_reporting(Sink violation, Sink note)
 std::string PlcProtocol::request_name() const
 {
     switch (fc_) {
-    case fn_system_parameters: return "system parameters (0x18)";
-    case fn_block_info: return "block information (0x1A)";
-    case fn_memory_read: return "memory read (0x04)";
-    case fn_memory_write: return "memory write (0x03)";
-    case fn_block_read: return "block read (0x06)";
-    case fn_block_write: return "block write (0x05)";
-    case fn_block_overwrite: return "block overwrite (0x08)";
-    case fn_block_delete: return "block delete (0x09)";
-    case fn_block_directory: return "block directory (0x1B)";
-    case fn_compress: return "compress (0x07)";
-    case fn_control_telegram: return "control telegram (0x14)";
-    case fn_start_job: return "start control job (0x80)";
-    case fn_end_job: return "end control job (0x81)";
-    case fn_dial: return "dial (0x7F)";
+    case fc_system_parameters: return "system parameters (0x18)";
+    case fc_block_info: return "block information (0x1A)";
+    case fc_memory_read: return "memory read (0x04)";
+    case fc_memory_write: return "memory write (0x03)";
+    case fc_block_read: return "block read (0x06)";
+    case fc_block_write: return "block write (0x05)";
+    case fc_block_overwrite: return "block overwrite (0x08)";
+    case fc_block_delete: return "block delete (0x09)";
+    case fc_block_directory: return "block directory (0x1B)";
+    case fc_compress: return "compress (0x07)";
+    case fc_control_telegram: return "control telegram (0x14)";
+    case fc_start_job: return "start control job (0x80)";
+    case fc_end_job: return "end control job (0x81)";
+    case fc_dial: return "dial (0x7F)";
     default: return "request";
     }
 }
@@ -130,7 +130,7 @@ Answer PlcProtocol::receive(std::uint8_t c, double now_ms)
             violation(config_.mux ? "STX or a channel byte" : "STX to start a request", c);
         break;
     case Phase::function: take_function(c, out); break;
-    case Phase::params: fc_ == fn_control_telegram ? take_list_param(c, out) : take_param(c, out); break;
+    case Phase::params: fc_ == fc_control_telegram ? take_list_param(c, out) : take_param(c, out); break;
     case Phase::plan: take_plan(c, out); break;
     case Phase::abandoned: break;
     }
@@ -195,20 +195,20 @@ void PlcProtocol::take_function(std::uint8_t c, Answer& out)
     fc_ = c;
     open_data_ = false;
     switch (c) {
-    case fn_system_parameters: fixed_params_ = 0; terminator_ = EOT; break;
-    case fn_block_info: fixed_params_ = 2; terminator_ = EOT; break;
-    case fn_memory_read: fixed_params_ = wide ? 8 : 4; terminator_ = EOT; break;
-    case fn_memory_write: fixed_params_ = wide ? 8 : 2; terminator_ = EOT; open_data_ = true; break;
-    case fn_block_read: fixed_params_ = 2; terminator_ = ETX; break;
-    case fn_block_write:
-    case fn_block_overwrite: fixed_params_ = 4; terminator_ = ETX; break;
-    case fn_block_delete: fixed_params_ = 2; terminator_ = ETX; break;
-    case fn_block_directory: fixed_params_ = 1; terminator_ = EOT; break;
-    case fn_compress: fixed_params_ = 0; terminator_ = EOT; break;
-    case fn_control_telegram: fixed_params_ = 0; terminator_ = EOT; var_list_.clear(); break;
-    case fn_start_job:
-    case fn_end_job: fixed_params_ = 0; terminator_ = ETX; break;
-    case fn_dial:
+    case fc_system_parameters: fixed_params_ = 0; terminator_ = EOT; break;
+    case fc_block_info: fixed_params_ = 2; terminator_ = EOT; break;
+    case fc_memory_read: fixed_params_ = wide ? 8 : 4; terminator_ = EOT; break;
+    case fc_memory_write: fixed_params_ = wide ? 8 : 2; terminator_ = EOT; open_data_ = true; break;
+    case fc_block_read: fixed_params_ = 2; terminator_ = ETX; break;
+    case fc_block_write:
+    case fc_block_overwrite: fixed_params_ = 4; terminator_ = ETX; break;
+    case fc_block_delete: fixed_params_ = 2; terminator_ = ETX; break;
+    case fc_block_directory: fixed_params_ = 1; terminator_ = EOT; break;
+    case fc_compress: fixed_params_ = 0; terminator_ = EOT; break;
+    case fc_control_telegram: fixed_params_ = 0; terminator_ = EOT; var_list_.clear(); break;
+    case fc_start_job:
+    case fc_end_job: fixed_params_ = 0; terminator_ = ETX; break;
+    case fc_dial:
         if (!config_.modem) {
             violation("a function byte (dialling needs --modem)", c);
             return;
@@ -327,7 +327,7 @@ void PlcProtocol::finish_params(std::uint8_t terminator, Answer& out)
                   terminator);
         return;
     }
-    if (params_.size() < fixed_params_ && fc_ != fn_control_telegram) {
+    if (params_.size() < fixed_params_ && fc_ != fc_control_telegram) {
         violation("parameter byte " + std::to_string(params_.size() + 1) + " of "
                       + std::to_string(fixed_params_) + " before the DLE",
                   terminator);
@@ -414,7 +414,7 @@ void PlcProtocol::run_sends(Answer& out)
             std::string line = request_name() + " done";
             for (std::size_t i = 0; i < fixed_params_ && i < params_.size(); ++i)
                 line += " " + hex(params_[i]).substr(2);
-            if (params_.size() > fixed_params_ && fc_ != fn_control_telegram)
+            if (params_.size() > fixed_params_ && fc_ != fc_control_telegram)
                 line += ", " + std::to_string(params_.size() - fixed_params_) + " data bytes";
             on_note_(line);
         }
