@@ -19,7 +19,7 @@
 
 struct cpu_row;
 
-class Driver : public DriverFrame, public DriverProtocol, public DriverSteps {
+class Driver : private DriverFrame, private DriverProtocol, private DriverSteps {
 public:
     // header: the driver's image header (busy flag at tool_busy_offset); clock: the
     // time its thread waits by.
@@ -30,7 +30,19 @@ public:
 
     void entry(par_block_t* block);
 
+private:
+    // What tests and the fuzzer may look at (tests/driver_probe.h).
+    friend struct DriverProbe;
+
     using Step = void (Driver::*)();
+    // The step list of every sequence, back to back; table[s] (script_table)
+    // is where sequence s starts.
+    struct script_layout {
+        const Step* steps;   // every list, in sequence order
+        std::uint16_t step_count;
+        std::uint16_t table[END_STEU + 1];
+    };
+    static const script_layout& scripts();
 
     // ---- the line ----
     std::unique_ptr<DriverLine> line;   // null until INIT_SS has opened it
@@ -168,7 +180,6 @@ public:
     bool filler_mode() const;
     std::uint16_t syspar_word(int offset) const;
 
-private:
     // What the driver's thread knows between its passes.
     struct WorkerState {
         DriverClock::time_point next_tick{};
@@ -201,15 +212,6 @@ private:
 // Control characters of the line.
 inline constexpr std::uint8_t STX = 0x02, ETX = 0x03, EOT = 0x04, ACK = 0x06, DLE = 0x10, NAK = 0x15,
     CR = 0x0D, LF = 0x0A;
-
-// The step list of every sequence, back to back; script_table[s] is where
-// sequence s starts.
-struct script_layout {
-    const Driver::Step* steps;   // every list, in sequence order
-    std::uint16_t step_count;
-    std::uint16_t table[Driver::END_STEU + 1];  // script_table
-};
-const script_layout& scripts();
 
 // What the CPU table says about one CPU code.
 struct cpu_row {

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::uint16_t syspar_size = sizeof(Driver::syspar);
-constexpr std::uint16_t bstinfo_size = sizeof(Driver::bstinfo);
+constexpr std::uint16_t syspar_size = sizeof(DriverProtocol::syspar);
+constexpr std::uint16_t bstinfo_size = sizeof(DriverProtocol::bstinfo);
 
 } // namespace
 

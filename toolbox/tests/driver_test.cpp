@@ -2,6 +2,7 @@
 // breaks and drains: entry checks, busy answer, set-up and release of the
 // line and thread, time-out, pacing, multiplexer break, ring flag.
 #include "driver.h"
+#include "driver_probe.h"
 #include "line_config.h"
 #include "line_wake.h"
 #include "pty_pair.h"
@@ -359,11 +360,11 @@ TEST_F(DriverTest, RingFlagSetByNakWhileIdle)
     for (int i = 0; i < 200 && std::atomic_ref<std::uint16_t>(flag).load() == 0; ++i)
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(std::atomic_ref<std::uint16_t>(flag).load(), 1);
-    EXPECT_EQ(driver->timeout_ticks, 180) << "a registered ring raises the time-out";
+    EXPECT_EQ(DriverProbe::timeout_ticks(*driver), 180) << "a registered ring raises the time-out";
     b = {};
     b.function = 19;  // no flag word: the registration ends
     EXPECT_EQ(call(b), 0);
-    EXPECT_EQ(driver->ring_flag_ptr, nullptr);
+    EXPECT_EQ(DriverProbe::ring_flag(*driver), nullptr);
     EXPECT_EQ(deinit(), 0);
 }
 
