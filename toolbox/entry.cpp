@@ -69,7 +69,8 @@ void Driver::begin(par_block_t* block)
         remaining = 0;
         dle_flag = 0;
     }
-    seq_state = outer_return = (req_copy.area != 0 && !service) ? R_W_DATEN << 8 : static_cast<std::uint16_t>(function << 8);
+    const int sequence = (req_copy.area != 0 && !service) ? int(R_W_DATEN) : int(function);
+    seq_state = outer_return = static_cast<std::uint16_t>(sequence << 8);
     sub_pos = 0;
     if (resync && !service) {
         // The driver's thread starts the request once the line is quiet.
