@@ -10,6 +10,7 @@
 
 namespace {
 
+// The code of a plain line in a line group; a surface's edges carry its colour.
 constexpr int LineCode = -1;
 
 // Where a robot file states its number of surfaces: a file whose solids
@@ -207,9 +208,9 @@ std::int16_t RobotClass::OpenScene(const char* SceneFileName)
     ScnWireFrame->Length = 0;
     RbtRendLines->Length = RbtLinesLength;
     auto addLine = [&](int p1, int p2) {
-        if (!AppendGroup(*ScnWireFrame, {p1 + 1, p2 + 1, -1}))
+        if (!AppendGroup(*ScnWireFrame, {p1 + 1, p2 + 1, LineCode}))
             return in.Refuse(Limits::Connections("The scenery's lines"));
-        return AppendGroup(*RbtRendLines, {nPoints + p1 + 1, nPoints + p2 + 1, -1}) ||
+        return AppendGroup(*RbtRendLines, {nPoints + p1 + 1, nPoints + p2 + 1, LineCode}) ||
                in.Refuse(Limits::Connections("The robot's and the scenery's lines together"));
     };
     if (!ReadLines(in, nSceneLines, P, addLine)) return failed();
