@@ -1,5 +1,8 @@
 // The robot model: the loaded robot's joints, Denavit-Hartenberg table, motor
 // step ratios and geometry, its forward kinematics and its drawable objects.
+// Reading the files is in robot_reader.cpp, the kinematics and step
+// conversions in robot_kinematics.cpp, drawing and the position rows in
+// robot_view.cpp.
 #pragma once
 
 #include "canvas.h"
