@@ -123,7 +123,7 @@ void BM_Simulate(benchmark::State& state)
     }
     AttachCard(nullptr);
     SimOnlyMode = 1;
-    Mode = 0;
+    Mode = VirtualRobot;
     TimeScaling = 2;
     Display.frame_rate = 60;
     ImageCanvas view(ViewWidth, ViewHeight), chart(480, 360);

@@ -21,7 +21,7 @@ bool RanRealtime()
 bool ArmAtInitialPosition()
 {
     if (!Robot.Defined || !Move.Defined || !PlaceArmAtInitialPosition()) return false;
-    MoveMode = 1;
+    MoveMode = PlaybackCommand;
     return true;
 }
 
@@ -45,6 +45,6 @@ double LastFrameRate()
 
 void VirtualPlayback()
 {
-    Mode = 0;
-    MoveMode = 1;
+    Mode = VirtualRobot;
+    MoveMode = PlaybackCommand;
 }
