@@ -1,0 +1,123 @@
+#include "test_bound.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace korv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One watchdog thread for the program; a test arms it when it starts and
+// disarms it when it ends. It lives as long as the process and is never
+// destroyed: a death test's child, which has no such thread, may run the
+// static destructors.
+class Watchdog {
+public:
+    static Watchdog& instance()
+    {
+        static Watchdog& dog = *new Watchdog;
+        return dog;
+    }
+
+    void arm(const ::testing::TestInfo& info)
+    {
+        std::lock_guard lock(m_);
+        arm_locked(info);
+        cv_.notify_all();
+    }
+    void disarm()
+    {
+        std::lock_guard lock(m_);
+        armed_ = false;
+        cv_.notify_all();
+    }
+    // Arms it too where gtest tells no listener (a death test's child).
+    void set_bound(std::chrono::seconds bound)
+    {
+        std::lock_guard lock(m_);
+        if (const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info(); info && !armed_)
+            arm_locked(*info);
+        bound_ = bound;
+        cv_.notify_all();
+    }
+
+private:
+    Watchdog() { std::thread([this] { watch(); }).detach(); }
+
+    void arm_locked(const ::testing::TestInfo& info)
+    {
+        name_ = std::string(info.test_suite_name()) + "." + info.name();
+        start_ = Clock::now();
+        bound_ = default_test_bound;
+        armed_ = true;
+    }
+
+    [[noreturn]] void watch()
+    {
+        std::unique_lock lock(m_);
+        for (;;) {
+            if (!armed_) {
+                cv_.wait(lock);
+            } else if (Clock::now() < start_ + bound_) {
+                cv_.wait_until(lock, start_ + bound_);
+            } else {
+                std::fprintf(stderr, "\n%s did not end within its bound of %lld s: stopped by the watchdog\n",
+                             name_.c_str(), static_cast<long long>(bound_.count()));
+                std::fflush(stdout);
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::string name_;
+    Clock::time_point start_;
+    std::chrono::seconds bound_ = default_test_bound;
+    bool armed_ = false;
+};
+
+// gtest owns and deletes its listeners; this one only tells the watchdog.
+class ArmsTheWatchdog : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        Watchdog::instance().arm(info);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { Watchdog::instance().disarm(); }
+};
+
+}  // namespace
+
+void set_test_bound(std::chrono::seconds bound)
+{
+    Watchdog::instance().set_bound(bound);
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds bound)
+{
+    const auto end = Clock::now() + bound;
+    for (;;) {
+        if (done())
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace korv
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new korv::ArmsTheWatchdog);
+    return RUN_ALL_TESTS();
+}
