@@ -20,8 +20,7 @@ class LinkE2E : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!SimulatedLink::driver_built())
-            GTEST_SKIP() << "REVE.ZIV is not built";
+        REQUIRE_LINK_DRIVER();
     }
     // Starts a PLC with options and loads the driver against it.
     void plc(SimOptions o = {}, std::vector<BlockSpec> blocks = {{block_db, 16, 12}, {block_dx, 7, 200}})

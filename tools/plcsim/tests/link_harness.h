@@ -12,6 +12,19 @@
 #include <thread>
 #include <unistd.h>
 
+// In a test that needs the driver (its body or SetUp): a build that was to
+// make REVE.ZIV and did not fails the test; only a build without the driver
+// at all skips it.
+#define REQUIRE_LINK_DRIVER()                                                                   \
+    do {                                                                                        \
+        if (!SimulatedLink::driver_built()) {                                                   \
+            if (SimulatedLink::driver_in_build)                                                 \
+                FAIL() << "the build makes REVE.ZIV, but " << SimulatedLink::driver_dir()      \
+                       << " holds none";                                                        \
+            GTEST_SKIP() << "this build makes no REVE.ZIV";                                    \
+        }                                                                                       \
+    } while (0)
+
 class SimulatedLink {
 public:
     // Starts the simulator; false when the pseudo-terminal cannot be made.
@@ -43,6 +56,8 @@ public:
         return bin ? bin : "build/bin";
     }
     static bool driver_built() { return std::filesystem::exists(driver_dir() + "/REVE.ZIV"); }
+    // Whether this build makes REVE.ZIV at all.
+    static constexpr bool driver_in_build = KORV_DRIVER_IN_BUILD;
 
     // Loads the driver on interface 1, reaching the simulator through REVE_COM1.
     std::uint16_t load(std::uint16_t timeout_ticks)

@@ -61,8 +61,7 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<Op, int>> {
 protected:
     void SetUp() override
     {
-        if (!SimulatedLink::driver_built())
-            GTEST_SKIP() << "REVE.ZIV is not built";
+        REQUIRE_LINK_DRIVER();
         set_core_messages(&msgs_);
     }
     void TearDown() override { set_core_messages(nullptr); }

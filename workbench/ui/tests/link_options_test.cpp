@@ -67,8 +67,7 @@ TEST_F(LinkOptionsTest, BlockNameIsStoredAndShownInItsNormalForm)
 
 TEST_F(LinkOptionsTest, TestShowsThePlcStatusAndKeepsTheFormOpen)
 {
-    if (!SimulatedLink::driver_built())
-        GTEST_SKIP() << "REVE.ZIV is not built";
+    REQUIRE_LINK_DRIVER();
     SimOptions o;
     o.inputs_enabled = false;
     std::string error;
@@ -115,8 +114,7 @@ protected:
 
 TEST_F(LinkSessionTest, TransferCompareChangeAndLoadBack)
 {
-    if (!SimulatedLink::driver_built())
-        GTEST_SKIP() << "REVE.ZIV is not built";
+    REQUIRE_LINK_DRIVER();
     plc(1300);
     // Transfer; Compare; a rule cell changed; Compare again; Load from the PLC.
     run("key t\nwait 10\nkey f\nkey c\nwait 2100\nkey Tab\nkey Enter\nkey Down\nkey Enter\nwait 10\n"

@@ -23,7 +23,7 @@ class MonitoringPlcTest : public UiTest {
 protected:
     void SetUp() override
     {
-        if (!SimulatedLink::driver_built()) GTEST_SKIP() << "REVE.ZIV is not built";
+        REQUIRE_LINK_DRIVER();
         SSIM = {};
         OpenFlg = IntFlg = CommFlg = 0;
         ANZ_TICKS = 0;
