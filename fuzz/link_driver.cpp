@@ -6,17 +6,11 @@
 // (gap in milliseconds, character) of what the PLC sends, or, with bit 6 of
 // byte 1, (count, character): the simulated PLC answers, and every count-th
 // character of its answers is replaced.
-#include "driver.h"
-#include "plc_protocol.h"
+#include "virtual_line.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <mutex>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,141 +20,43 @@ using namespace std::chrono;
 constexpr std::uint16_t timeout_ticks = 3;
 // The PC's timer tick, as the driver counts it.
 constexpr nanoseconds tick_period = microseconds(54945);
-// 1 start, 8 data, 1 parity and 2 stop bits at 9600 baud.
-constexpr nanoseconds char_time = microseconds(1250);
 
-class VirtualClock : public DriverClock {
+// The PLC's end of the line, watching where the request ends and how long
+// the driver waited for it.
+class FuzzLine : public VirtualLine {
 public:
-    time_point now() override { return time_point(duration_cast<time_point::duration>(nanoseconds(ns_.load()))); }
-    void sleep(milliseconds ms) override
-    {
-        ns_ += nanoseconds(ms).count();
-        slept_ += nanoseconds(ms).count();
-    }
-    std::int64_t ns() const { return ns_; }
-    std::int64_t slept() const { return slept_; }
-    void advance_to(std::int64_t t) { ns_ = std::max(ns_.load(), t); }
-
-private:
-    std::atomic<std::int64_t> ns_{0}, slept_{0};
-};
-
-// The PLC's end of the line. Time moves only while the driver's thread waits
-// on it; when nothing can ever come (no time-out armed, nothing on its way)
-// the line is quiet and the thread blocks for real until the next entry.
-class FuzzLine : public DriverLine {
-public:
-    FuzzLine(VirtualClock& clock) : clock_(clock) {}
+    using VirtualLine::VirtualLine;
 
     // Characters the PLC sends, gap after gap, from now on; status: the
     // request whose end is watched.
     void plan(const std::vector<std::pair<int, std::uint8_t>>& script, const std::uint16_t* status)
     {
-        std::lock_guard l(m_);
-        std::int64_t t = clock_.ns();
-        for (const auto& [gap_ms, c] : script) {
-            t += nanoseconds(milliseconds(gap_ms)).count();
-            arrivals_.push_back({t, c});
-        }
+        arrive(script);
+        std::lock_guard l(lock_);
         watched_ = status;
         start_ = clock_.ns();
         slept_at_start_ = clock_.slept();
         end_ = -1;
         fed_ = 0;
-        quiet_ = false;
     }
     // A well-behaved PLC answers from now on, its answers edited: after
     // count characters, the next is replaced.
     void answer_with(PlcProtocol* plc, const std::vector<std::pair<int, std::uint8_t>>& edits = {})
     {
-        std::lock_guard l(m_);
-        plc_ = plc;
+        VirtualLine::answer_with(plc);
+        std::lock_guard l(lock_);
         edits_.assign(edits.begin(), edits.end());
         until_edit_ = edits_.empty() ? 0 : edits_.front().first;
     }
     // Waits (in real time) until the driver's thread has nothing left to do.
-    bool wait_quiet()
-    {
-        std::unique_lock l(m_);
-        return cv_.wait_for(l, seconds(20), [this] { return quiet_; });
-    }
+    bool wait_quiet() { return VirtualLine::wait_quiet(seconds(20)); }
     std::int64_t waited() const { return end_ - start_; }
     std::int64_t slept() const { return slept_at_end_ - slept_at_start_; }
     unsigned fed() const { return fed_at_end_; }
     bool ended() const { return end_ >= 0; }
 
-    std::size_t read(std::uint8_t* buf, std::size_t n) override
-    {
-        std::lock_guard l(m_);
-        note_end();
-        // One at a time, so that the count stops exactly when the request ends.
-        if (n == 0 || arrivals_.empty() || arrivals_.front().at > clock_.ns())
-            return 0;
-        buf[0] = arrivals_.front().c;
-        arrivals_.pop_front();
-        if (end_ < 0)
-            ++fed_;
-        return 1;
-    }
-    void write(std::uint8_t c) override
-    {
-        std::lock_guard l(m_);
-        note_end();
-        if (!plc_)
-            return;
-        const std::int64_t now = clock_.ns();
-        const Answer a = plc_->receive(c, double(now) / 1e6);
-        std::int64_t t = std::max(now, arrivals_.empty() ? now : arrivals_.back().at)
-            + nanoseconds(milliseconds(a.delay_ms)).count();
-        for (std::uint8_t b : a.bytes) {
-            t += char_time.count();
-            if (!edits_.empty() && until_edit_-- == 0) {
-                b = edits_.front().second;
-                edits_.pop_front();
-                until_edit_ = edits_.empty() ? 0 : edits_.front().first;
-            }
-            arrivals_.push_back({t, b});
-        }
-    }
-    unsigned wait(int timeout_ms, int wake_fd) override
-    {
-        {
-            std::lock_guard l(m_);
-            note_end();
-            if (!readable(wake_fd, 0)) {
-                const std::int64_t now = clock_.ns();
-                const std::int64_t until = timeout_ms < 0 ? -1 : now + nanoseconds(milliseconds(timeout_ms)).count();
-                if (!arrivals_.empty() && (until < 0 || arrivals_.front().at <= until)) {
-                    clock_.advance_to(arrivals_.front().at);
-                    return line_ready;
-                }
-                if (until >= 0) {
-                    clock_.advance_to(until);
-                    return 0;
-                }
-                quiet_ = true;
-                cv_.notify_all();
-            }
-        }
-        readable(wake_fd, -1);
-        std::lock_guard l(m_);
-        quiet_ = false;
-        return wake_ready;
-    }
-    void drain() override {}
-    void set_break(bool) override {}
-
-private:
-    struct Arrival {
-        std::int64_t at;
-        std::uint8_t c;
-    };
-    static bool readable(int fd, int timeout_ms)
-    {
-        pollfd p = {fd, POLLIN, 0};
-        return ::poll(&p, 1, timeout_ms) > 0;
-    }
-    void note_end()
+protected:
+    void observe() override
     {
         if (end_ >= 0 || !watched_ || std::atomic_ref<const std::uint16_t>(*watched_).load() == st_running)
             return;
@@ -168,18 +64,27 @@ private:
         slept_at_end_ = clock_.slept();
         fed_at_end_ = fed_;
     }
+    void taken(std::uint8_t) override
+    {
+        if (end_ < 0)
+            ++fed_;
+    }
+    std::uint8_t edit(std::uint8_t b) override
+    {
+        if (!edits_.empty() && until_edit_-- == 0) {
+            b = edits_.front().second;
+            edits_.pop_front();
+            until_edit_ = edits_.empty() ? 0 : edits_.front().first;
+        }
+        return b;
+    }
 
-    VirtualClock& clock_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<Arrival> arrivals_;
-    PlcProtocol* plc_ = nullptr;
+private:
     std::deque<std::pair<int, std::uint8_t>> edits_;
     int until_edit_ = 0;
     const std::uint16_t* watched_ = nullptr;
     std::int64_t start_ = 0, end_ = -1, slept_at_start_ = 0, slept_at_end_ = 0;
     unsigned fed_ = 0, fed_at_end_ = 0;
-    bool quiet_ = false;
 };
 
 // Every request code, the breaks of the multiplexer and of the remote end
@@ -236,6 +141,7 @@ std::uint16_t run(Driver& d, FuzzLine& line, par_block_t& b, const std::vector<s
     check(line.wait_quiet());  // else the driver's thread runs without end
     const std::uint16_t s = std::atomic_ref<std::uint16_t>(b.status).load();
     check(s != st_running);    // else it waits with no time-out armed
+    check(line.settle());      // the rest of the script reaches the idle driver
     return s;
 }
 
