@@ -6,11 +6,18 @@
 #include "pty_pair.h"
 #include "simulator.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+// The link's own reply time-out, as the library sets it up: 36 ticks, about
+// 2 s. Tests that wait for the simulator give it that long, as the driver
+// gives a PLC; only a machine stalled that long could fail them.
+inline constexpr std::uint16_t link_timeout = 36;
+inline constexpr std::chrono::milliseconds link_timeout_ms{2000};
 
 // In a test that needs the driver (its body or SetUp): a build that was to
 // make REVE.ZIV and did not fails the test; only a build without the driver
