@@ -72,7 +72,7 @@ TEST_F(LinkOptionsTest, TestShowsThePlcStatusAndKeepsTheFormOpen)
     o.inputs_enabled = false;
     std::string error;
     ASSERT_TRUE(link_.start(o, error)) << error;
-    ASSERT_EQ(link_.load(6), 0);  // points REVE_COM1 at the line
+    ASSERT_EQ(link_.load(link_timeout), 0);  // points REVE_COM1 at the line
     ASSERT_EQ(unload_tool(), 0);
     link_tool_dir = std::filesystem::absolute(SimulatedLink::driver_dir()).string();
     EXPECT_EQ(run("key t\nwait 10\nkey Enter\n"), 13);
@@ -100,7 +100,7 @@ protected:
         o.blocks.push_back({block_db, 130, words});
         std::string error;
         ASSERT_TRUE(link_.start(o, error)) << error;
-        ASSERT_EQ(link_.load(6), 0);
+        ASSERT_EQ(link_.load(link_timeout), 0);
         ASSERT_EQ(unload_tool(), 0);
         link_tool_dir = std::filesystem::absolute(SimulatedLink::driver_dir()).string();
         SSIM = {};

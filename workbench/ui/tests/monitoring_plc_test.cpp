@@ -40,7 +40,7 @@ protected:
         o.blocks.push_back({block_db, 130, 1600});
         std::string error;
         ASSERT_TRUE(link_.start(o, error)) << error;
-        ASSERT_EQ(link_.load(6), 0);  // points REVE_COM1 at the line
+        ASSERT_EQ(link_.load(link_timeout), 0);  // points REVE_COM1 at the line
         ASSERT_EQ(unload_tool(), 0);
     }
     void TearDown() override
@@ -86,6 +86,9 @@ TEST_F(MonitoringPlcTest, SamplesThePlcInputs)
 
 TEST_F(MonitoringPlcTest, ALostLinkEndsTheScreen)
 {
+    // Nothing answers whatever the time-out: the workbench loads the driver
+    // with a short one.
+    timeout_var = 6;
     link_.detach_line();
     start("wait 2000\nkey Esc\n");
     layout_init();
