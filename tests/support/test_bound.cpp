@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 
 namespace korv {
@@ -111,6 +113,15 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds bou
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+bool wait_for_exit(pid_t pid, int& status, std::chrono::milliseconds bound)
+{
+    if (wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, bound))
+        return true;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
 }
 
 }  // namespace korv

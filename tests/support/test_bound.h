@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <sys/types.h>
 
 namespace korv {
 
@@ -21,5 +22,9 @@ void set_test_bound(std::chrono::seconds bound);
 // waits on other threads and processes, whose speed depends on the machine's
 // load: the bound only ever matters when the awaited thing never happens.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds bound);
+
+// Waits at most bound for the child pid to end and gives its wait status; at
+// the bound it kills the child, reaps it and returns false.
+bool wait_for_exit(pid_t pid, int& status, std::chrono::milliseconds bound);
 
 }  // namespace korv

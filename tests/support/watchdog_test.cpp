@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -28,4 +31,22 @@ TEST(WaitUntil, TrueOnceDoneFalseAtTheBound)
     EXPECT_TRUE(korv::wait_until([&] { return done.load(); }, 60s));
     later.join();
     EXPECT_FALSE(korv::wait_until([] { return false; }, 20ms));
+}
+
+TEST(WaitForExit, GivesTheStatusOrKillsAtTheBound)
+{
+    const pid_t quick = fork();
+    if (quick == 0)
+        _exit(7);
+    int status = 0;
+    ASSERT_TRUE(korv::wait_for_exit(quick, status, 60s));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+
+    const pid_t stuck = fork();
+    if (stuck == 0) {
+        pause();
+        _exit(0);
+    }
+    EXPECT_FALSE(korv::wait_for_exit(stuck, status, 20ms));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
