@@ -17,6 +17,7 @@
 namespace {
 
 int connection = -1;
+int reply_timeout_ms = archive::kReplyTimeoutMs;
 
 void disconnect()
 {
@@ -33,7 +34,7 @@ bool connect_service()
     connection = files::local_connect(path);
     if (connection < 0) return false;
     char greeting[archive::kGreetingSize];
-    if (files::local_read(connection, greeting, sizeof greeting, archive::kReplyTimeoutMs) != 0 ||
+    if (files::local_read(connection, greeting, sizeof greeting, reply_timeout_ms) != 0 ||
         std::memcmp(greeting, archive::kGreeting, archive::kGreetingSize) != 0) {
         disconnect();
         return false;
@@ -48,7 +49,7 @@ int call(const archive::Request& request, archive::Reply& reply)
     unsigned char out[archive::kRequestSize], in[archive::kReplySize];
     archive::encode(request, out);
     if (files::local_write(connection, out, sizeof out) != 0 ||
-        files::local_read(connection, in, sizeof in, archive::kReplyTimeoutMs) != 0) {
+        files::local_read(connection, in, sizeof in, reply_timeout_ms) != 0) {
         // A late reply would answer the next request: the connection is spent.
         disconnect();
         return -1;
@@ -136,6 +137,11 @@ int archive_read(float* inputs, int count)
     if (answer >= 0)
         for (int i = 0; i < count && i < archive::kReplyValues; ++i) inputs[i] = reply.values[i];
     return answer;
+}
+
+void archive_reply_timeout(int ms)
+{
+    reply_timeout_ms = ms > 0 ? ms : archive::kReplyTimeoutMs;
 }
 
 void archive_drop()

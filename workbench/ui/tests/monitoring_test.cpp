@@ -25,12 +25,14 @@
 #include "monitoring_parts.h"
 #include "project.h"
 #include "screen_layout.h"
+#include "test_bound.h"
 #include "timer_tick.h"
 #include "ui_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class MonitoringTest : public UiTest {
 protected:
@@ -274,11 +276,14 @@ TEST_F(MonitoringTest, NumberFormatFollowsTheRange)
 }
 
 // The archive service as its own process on a socket in a fresh directory.
+// The workbench gives it ten times its usual reply time-out: a service that
+// answers is then never taken for a mute one on a busy machine.
 class ArchiveTest : public MonitoringTest {
 protected:
     void SetUp() override
     {
         MonitoringTest::SetUp();
+        archive_reply_timeout(10 * archive::kReplyTimeoutMs);
         dir_ = fs::temp_directory_path() / ("korv-archive-" + std::to_string(getpid()));
         fs::create_directories(dir_);
         socket_ = (dir_ / "archive.sock").string();
@@ -287,6 +292,7 @@ protected:
     {
         stop_service();
         fs::remove_all(dir_);
+        archive_reply_timeout(0);
         MonitoringTest::TearDown();
     }
 
@@ -306,15 +312,15 @@ protected:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        for (int i = 0; i < 200 && !fs::exists(socket_); ++i) usleep(10000);
-        ASSERT_TRUE(fs::exists(socket_));
+        ASSERT_TRUE(korv::wait_until([&] { return fs::exists(socket_); }, 20s)) << "the service never listened";
         setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
     }
     void stop_service()
     {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        int status = 0;
+        EXPECT_TRUE(korv::wait_for_exit(pid_, status, 20s)) << "the service did not end on SIGTERM";
         pid_ = -1;
     }
     std::vector<std::string> lines(const fs::path& file)
