@@ -39,6 +39,7 @@ public:
         steady.wait_until(deadline);
         if (passWait) starts.push_back(steady.now_ns());
     }
+    void sleep_until(std::int64_t deadline) override { steady.sleep_until(deadline); }
     // Pass periods within each phase, in seconds.
     std::vector<double> Periods() const
     {

@@ -87,6 +87,32 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/assets/IOCARD.CFG)
   install(FILES assets/IOCARD.CFG DESTINATION ${KORV_SAMPLE_DIR})
 endif()
 
+# The same samples in the build tree's share/korvalin/, where a program run
+# from build/bin (or a test from build/tests) finds them as an installed one
+# finds its own.
+set(korv_staged ${CMAKE_BINARY_DIR}/share/korvalin)
+set(korv_stage_commands "")
+set(korv_stage_inputs "")
+foreach(dir projects robots sceneries moves)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/assets/${dir})
+    file(GLOB_RECURSE korv_dir_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/${dir}/*)
+    list(APPEND korv_stage_inputs ${korv_dir_files})
+    list(APPEND korv_stage_commands
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets/${dir} ${korv_staged}/${dir})
+  endif()
+endforeach()
+if(EXISTS ${PROJECT_SOURCE_DIR}/assets/IOCARD.CFG)
+  list(APPEND korv_stage_inputs ${PROJECT_SOURCE_DIR}/assets/IOCARD.CFG)
+  list(APPEND korv_stage_commands
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/assets/IOCARD.CFG ${korv_staged}/IOCARD.CFG)
+endif()
+add_custom_command(OUTPUT ${korv_staged}/.staged
+  ${korv_stage_commands}
+  COMMAND ${CMAKE_COMMAND} -E touch ${korv_staged}/.staged
+  DEPENDS ${korv_stage_inputs}
+  VERBATIM)
+add_custom_target(staged_samples ALL DEPENDS ${korv_staged}/.staged)
+
 # Every program's --help against its manual page.
 korv_test(man_pages_test SOURCES docs/man/tests/man_pages_test.cpp)
 
@@ -116,8 +142,8 @@ if(TARGET tavinor)
   # Arial is Liberation Sans; the station's SVG glyphs load through Qt's
   # image-format and icon-engine plugins, which nothing links.
   list(APPEND korv_data_depends fonts-liberation libqt6svg6)
-  # The station opens move files in the user's editor, xdg-open the last resort.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+  # $EDITOR runs in a terminal; without one named the station has its own editor.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS x-terminal-emulator)
 endif()
 list(JOIN korv_data_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_GENERATOR DEB)

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as an FPL file for the reader. A read
-// that succeeds must leave the project within its tables, and the inference,
-// the writer and the listing must then run on it.
+// that succeeds must leave the project within its tables with every range
+// ordered, the inference and the listing must then run on it, and what the
+// writer makes of it must read again.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,23 @@ void check_tables(const fuzzy_project& p)
     }
 }
 
+// What the writer makes of a project that was read must read again.
+void require_reads_back(const fuzzy_project& p)
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    require(out && write_fpl(out, p) == 0);
+    std::fclose(out);
+    std::FILE* in = fmemopen(text, size, "r");
+    require(in);
+    static fuzzy_project again;
+    int lines[FPL_MAX_WARNINGS + 1], codes[FPL_MAX_WARNINGS + 1];
+    require(upread_fpl(in, lines, codes, again) == 0);
+    std::fclose(in);
+    std::free(text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -59,14 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     check_tables(project);
     complete_ranges(project);
+    for (int k = 0; k < project.useinp; ++k)
+        require(project.gri[k][0] < project.gri[k][1]);
+    for (int o = 0; o < project.useout; ++o)
+        require(project.gro[o][0] < project.gro[o][1]);
     float inputs[MAX_INPUTS] = {}, outputs[MAX_OUTPUTS] = {};
     modfuzzy(inputs, outputs, project);
     if (project.useinp >= 1 && project.useout >= 1) {
         static std::FILE* sink = std::fopen("/dev/null", "w");
-        if (sink) {
-            write_fpl(sink, project);
+        if (sink)
             print_prj(sink, PRINT_LINES_MIN, project);
-        }
+        require_reads_back(project);
     }
     return 0;
 }

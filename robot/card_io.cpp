@@ -6,8 +6,13 @@
 #include "motion.h"
 #include "robot.h"
 
+#include "files/files.h"
+#include "files/user_dirs.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 std::int16_t SimOnlyMode = 0;
 
@@ -67,7 +72,7 @@ std::uint8_t VoltageCode(float volts)
     return std::uint8_t(std::clamp<int>(Round(VoltToCommand * volts + Volt0Command), 0, 255));
 }
 
-std::string StartIOCard(const char* file, CardKind kind)
+std::string StartIOCard(const char* file, CardKind kind, const std::string& name)
 {
     AttachCard(nullptr);
     simulated = nullptr;
@@ -75,9 +80,9 @@ std::string StartIOCard(const char* file, CardKind kind)
     const int result = LoadIOData(file);
     std::string message;
     if (result == -1) {
-        message = std::string("Error : Cannot open configuration file 'IOCARD.CFG'") + LockedText;
+        message = "Error : Cannot open configuration file '" + name + "'" + LockedText;
     } else if (result != 0) {
-        message = "While loading configuration file 'IOCARD.CFG',\nan error occured in line number " +
+        message = "While loading configuration file '" + name + "',\nan error occured in line number " +
                   std::to_string(result) + "." + LockedText;
     } else if (kind == CardKind::Simulated) {
         SimulatedCardConfig config;
@@ -93,6 +98,36 @@ std::string StartIOCard(const char* file, CardKind kind)
     SimOnlyMode = opened ? 0 : 1;
     AttachCard(opened.get());
     return message;
+}
+
+IOCardSearch StationIOCardSearch(const std::string& named)
+{
+    IOCardSearch search;
+    search.named = named;
+    search.dirs.push_back(".");
+    const std::string config = files::config_home();
+    if (!config.empty()) search.dirs.push_back(config + "/tavinor");
+    const std::string installed = files::installed_data_directory();
+    if (!installed.empty()) {
+        search.dirs.push_back(installed + "/tavinor");
+        search.sample = installed + "/korvalin/IOCARD.CFG";
+    }
+    return search;
+}
+
+IOCardFile FindIOCardFile(const IOCardSearch& search, CardKind kind)
+{
+    if (!search.named.empty()) return {search.named, search.named};
+    for (const std::string& dir : search.dirs) {
+        const std::string found = files::find_nocase(dir, "IOCARD.CFG");
+        if (found.empty()) continue;
+        const std::string path = dir + "/" + found;
+        return {path, dir == "." ? "IOCARD.CFG" : path};
+    }
+    std::error_code error;
+    if (kind == CardKind::Simulated && !search.sample.empty() && std::filesystem::is_regular_file(search.sample, error))
+        return {search.sample, search.sample};
+    return {"iocard.cfg", "IOCARD.CFG"};
 }
 
 SimulatedCard* SimulatedCardInUse()

@@ -31,8 +31,28 @@ std::uint8_t VoltageCode(float volts);
 
 // Start-up: reads the configuration file and opens the chosen card. Returns
 // the message to show, empty when the card is ready; on any failure
-// SimOnlyMode becomes 1.
-std::string StartIOCard(const char* file, CardKind kind);
+// SimOnlyMode becomes 1. The message calls the file name.
+std::string StartIOCard(const char* file, CardKind kind, const std::string& name = "IOCARD.CFG");
+
+// Where the card's configuration is looked for.
+struct IOCardSearch {
+    std::string named;              // a file named by the user: nothing else is looked for
+    std::vector<std::string> dirs;  // else iocard.cfg, in any case, in each in turn
+    std::string sample;             // and at last, for the simulated card only, this file
+};
+// The station's: the working directory, $XDG_CONFIG_HOME/tavinor/ and the
+// installation's share/tavinor/, where a laboratory keeps its card's file;
+// the sample shipped in share/korvalin/.
+IOCardSearch StationIOCardSearch(const std::string& named);
+
+// The configuration file to read, and the name messages give it: the
+// working directory's as "IOCARD.CFG", any other by its path. When none is
+// found, the working directory's, which then cannot be opened.
+struct IOCardFile {
+    std::string path;
+    std::string name;
+};
+IOCardFile FindIOCardFile(const IOCardSearch& search, CardKind kind);
 // The simulated card opened by StartIOCard, else nullptr.
 SimulatedCard* SimulatedCardInUse();
 

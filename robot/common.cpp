@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "files/files.h"
 
@@ -305,4 +306,10 @@ void LineFile::NextLine()
 void LineFile::SkipLines(int n)
 {
     for (int i = 0; i < n; ++i) NextLine();
+}
+
+bool LineFile::Refuse(std::string reason)
+{
+    reason_ = std::move(reason);
+    return false;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Longest text FReadString stores, and FReadWord (without the terminating NUL).
 constexpr int StringCapacity = 1024;
@@ -79,8 +80,14 @@ public:
     void NextLine();
     // Skips n free lines.
     void SkipLines(int n);
+    // Records why the line being read is refused, for a reader whose message
+    // names the reason; false, so that it can end a failing condition.
+    bool Refuse(std::string reason);
+    // The reason recorded last, empty when none was.
+    const std::string& Reason() const { return reason_; }
 
 private:
     std::FILE* file_;
     int line_ = 1;
+    std::string reason_;
 };

@@ -6,8 +6,9 @@ namespace {
 
 // The first two numbers are vertices whatever their sign; a line that ends
 // before the negative code, or lists too many vertices, is no surface.
-bool ReadSurface(std::FILE* file, SurfaceLine& surface)
+bool ReadSurface(LineFile& in, SurfaceLine& surface)
 {
+    std::FILE* file = in.File();
     surface.n = 0;
     long value = 0;
     for (int i = 0; i < 2; ++i) {
@@ -20,12 +21,41 @@ bool ReadSurface(std::FILE* file, SurfaceLine& surface)
             surface.code = value;
             return true;
         }
-        if (surface.n == MaxSurfaceVertices) return false;
+        if (surface.n == MaxSurfaceVertices) return in.Refuse(Limits::SurfaceVertices());
         surface.v[surface.n++] = value;
     }
 }
 
 }  // namespace
+
+namespace Limits {
+
+std::string Joints()
+{
+    return "A robot has at most " + std::to_string(MaxJoints) + " joints.";
+}
+
+std::string Count(const char* what)
+{
+    return "A file has at most " + std::to_string(MaxCount) + " " + what + ".";
+}
+
+std::string Colours()
+{
+    return "The robot and the scenery have at most " + std::to_string(MaxColors) + " colours together.";
+}
+
+std::string SurfaceVertices()
+{
+    return "A surface has at most " + std::to_string(MaxSurfaceVertices) + " vertices.";
+}
+
+std::string Connections(const char* object)
+{
+    return std::string(object) + " hold at most " + std::to_string(TThreeD::Capacity) + " connections.";
+}
+
+}  // namespace Limits
 
 bool ReadName(LineFile& in, char* name, std::size_t capacity)
 {
@@ -39,11 +69,12 @@ bool ReadName(LineFile& in, char* name, std::size_t capacity)
     return true;
 }
 
-bool ReadCount(LineFile& in, std::int16_t& field, long lo, long hi)
+bool ReadCount(LineFile& in, std::int16_t& field, long lo, long hi, const std::string& limit)
 {
     long value = field;
     if (in.AtEnd()) return false;
     FReadLabel(in.File()) && FReadInteger(in.File(), value);
+    if (value > hi && !limit.empty()) return in.Refuse(limit);
     if (value < lo || value > hi) return false;
     field = std::int16_t(value);
     in.NextLine();
@@ -119,7 +150,7 @@ bool ReadSurfaces(LineFile& in, int count, int points, int colorsBefore,
 {
     SurfaceLine s;
     for (int n = 0; n < count; ++n) {
-        if (in.AtEnd() || !ReadSurface(in.File(), s)) return false;
+        if (in.AtEnd() || !ReadSurface(in, s)) return false;
         // Codes select palette entries, which end at MaxColors.
         if (s.code < colorsBefore - MaxColors) return false;
         for (int e = 0; e < s.n; ++e)

@@ -9,12 +9,24 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <string>
+
+// The second line of a loading message when a file goes beyond one of the
+// model's fixed capacities.
+namespace Limits {
+std::string Joints();
+std::string Count(const char* what);  // points, lines, surfaces of a file
+std::string Colours();                // the robot's and the scenery's together
+std::string SurfaceVertices();
+std::string Connections(const char* object);
+}  // namespace Limits
 
 // The name in double quotes; a line without quotes keeps the old name.
 bool ReadName(LineFile& in, char* name, std::size_t capacity);
 // "label : integer" with lo <= value <= hi; an unreadable value keeps the
-// field's old value, which must then pass.
-bool ReadCount(LineFile& in, std::int16_t& field, long lo, long hi);
+// field's old value, which must then pass. When hi is a capacity, limit names
+// it and a larger value is refused with that reason.
+bool ReadCount(LineFile& in, std::int16_t& field, long lo, long hi, const std::string& limit = {});
 // "label : real", likewise; zeroAllowed admits 0 besides positive values.
 bool ReadPositive(LineFile& in, float& field, bool zeroAllowed);
 bool ReadLabelledReal(LineFile& in, float& field);
@@ -38,9 +50,9 @@ bool ReadPoints(LineFile& in, int count, int points,
 // count lines "p1 p2" with both ends below points; add answers whether the
 // line still fits.
 bool ReadLines(LineFile& in, int count, int points, const std::function<bool(int p1, int p2)>& add);
-// count surface lines whose vertices lie below points and whose colour code
-// selects a palette entry up to MaxColors after colorsBefore entries; add
-// answers whether the surface still fits.
+// count surface lines of at most MaxSurfaceVertices vertices that lie below
+// points and whose colour code selects a palette entry up to MaxColors after
+// colorsBefore entries; add answers whether the surface still fits.
 bool ReadSurfaces(LineFile& in, int count, int points, int colorsBefore,
                   const std::function<bool(const SurfaceLine& s)>& add);
 // count lines "r g b" into palette[0 .. count-1].

@@ -1,5 +1,6 @@
-// The two moves the station makes by itself: to the initial position
-// (homing when the real position is unknown) and a manual step of a motor.
+// The moves the station makes by itself: to the initial position (homing
+// first when the real position is unknown), a manual step of a motor, and
+// the initial position before a move in real mode.
 #include "alerts.h"
 #include "common.h"
 #include "motion.h"
@@ -36,6 +37,45 @@ void Redraw()
     if (Display.redraw) Display.redraw();
 }
 
+void Leg(MotionLeg leg)
+{
+    if (Display.leg_started) Display.leg_started(leg);
+}
+
+// ManualMove as one phase to the initial position at the manual speed.
+void RunToInitialPosition()
+{
+    PHASESTRUCT& phase = OnePhase(0);
+    for (int i = 1; i <= nMotors; ++i) {
+        phase.Target[i] = Robot.JointToSteps(std::uint8_t(i), Robot.q0[i]);
+        phase.PulsFreq[i] = KeyPeriod();
+    }
+    ManualMove.Execute();
+}
+
+// Runs every motor towards its initial position from a made-up position
+// from which the way crosses a switch; the switch sets the true count.
+void Home()
+{
+    Leg(MotionLeg::Homing);
+    // A switch already pressed must act at the first reading.
+    std::fill(std::begin(MotorState), std::end(MotorState), NoSwitch);
+    std::fill(std::begin(OldMotorState), std::end(OldMotorState), NoSwitch);
+    // Reckoned in steps, so that a joint whose conversion is not linear also
+    // starts beyond its range.
+    for (int i = 1; i <= nMotors; ++i) {
+        const std::uint8_t m = std::uint8_t(i);
+        const std::int64_t lo = Robot.JointToSteps(m, Robot.JointMin[i]);
+        const std::int64_t hi = Robot.JointToSteps(m, Robot.JointMax[i]);
+        const float q0 = Robot.q0[i];
+        const std::int64_t start = q0 == Robot.JointMax[i]   ? 2 * lo - hi
+                                   : q0 == Robot.JointMin[i] ? 2 * hi - lo
+                                                             : lo - (hi - lo);
+        Robot.qSteps[i] = std::int32_t(std::clamp<std::int64_t>(start, INT32_MIN, INT32_MAX));
+    }
+    RunToInitialPosition();
+}
+
 }  // namespace
 
 void TakeInitialPosition()
@@ -45,33 +85,26 @@ void TakeInitialPosition()
         Redraw();
         return;
     }
-    PHASESTRUCT& phase = OnePhase(0);
-    for (int i = 1; i <= nMotors; ++i) {
-        const std::uint8_t m = std::uint8_t(i);
-        phase.Target[i] = Robot.JointToSteps(m, Robot.q0[i]);
-        phase.PulsFreq[i] = KeyPeriod();
-    }
     if (!Robot.PositionVerified) {
-        // A switch already pressed must act at the first reading.
-        std::fill(std::begin(MotorState), std::end(MotorState), NoSwitch);
-        std::fill(std::begin(OldMotorState), std::end(OldMotorState), NoSwitch);
-        // Start from a made-up position from which the way to q0 crosses a
-        // switch; the switch sets the true count. Reckoned in steps, so that
-        // a joint whose conversion is not linear also starts beyond its range.
-        for (int i = 1; i <= nMotors; ++i) {
-            const std::uint8_t m = std::uint8_t(i);
-            const std::int64_t lo = Robot.JointToSteps(m, Robot.JointMin[i]);
-            const std::int64_t hi = Robot.JointToSteps(m, Robot.JointMax[i]);
-            const float q0 = Robot.q0[i];
-            const std::int64_t start = q0 == Robot.JointMax[i]   ? 2 * lo - hi
-                                       : q0 == Robot.JointMin[i] ? 2 * hi - lo
-                                                                 : lo - (hi - lo);
-            Robot.qSteps[i] = std::int32_t(std::clamp<std::int64_t>(start, INT32_MIN, INT32_MAX));
+        Home();
+        if (StopRequested) {
+            Redraw();
+            return;
         }
+        Robot.PositionVerified = 1;
     }
-    ManualMove.Execute();
-    Robot.PositionVerified = 1;
+    Leg(MotionLeg::InitialPosition);
+    RunToInitialPosition();
     Redraw();
+}
+
+void ExecuteMove()
+{
+    // The move was planned from the initial position.
+    TakeInitialPosition();
+    if (StopRequested) return;
+    Leg(MotionLeg::Move);
+    Move.Execute();
 }
 
 void ManuallyMoveMotor(std::uint16_t motor, std::uint16_t up)

@@ -26,6 +26,14 @@ extern std::int32_t target[MotorSlots];
 extern std::int16_t KeySpeed;  // steps per second of manual moves and of the initial position
 extern float FrameRate;        // frames per second of move time in the last simulation
 
+// The Stop command: the running operation ends at its next pass or frame,
+// leaving the motors where they are. The station clears it before and after
+// each long operation.
+extern bool StopRequested;
+
+// The runs of a real-mode operation, in the order they may come.
+enum class MotionLeg { Homing, InitialPosition, Move };
+
 // Where motion shows what it does. The station points these at its windows;
 // left empty, nothing is shown.
 struct MotionDisplay {
@@ -37,11 +45,15 @@ struct MotionDisplay {
     std::function<void(int motor, int old_state, int new_state)> switch_changed;
     // A phase of an executed move has finished.
     std::function<void(int phase, std::int64_t passes, double seconds)> phase_done;
-    // Called now and then during long operations (simulation frames, the
-    // pulse loop about every 50 ms) so a window can repaint.
+    // A run of a real-mode operation begins.
+    std::function<void(MotionLeg leg)> leg_started;
+    // Time to show what moved: every simulation frame, and about ten times
+    // a second in the pulse loop.
     std::function<void()> progress;
     // The views and the information window should be redrawn.
     std::function<void()> redraw;
+    // Simulation frames a second at most: the display's refresh rate.
+    double frame_rate = 60;
 };
 extern MotionDisplay Display;
 
@@ -51,13 +63,22 @@ void ProcessLimitInfo();
 void DrawLimitSwitches(std::int16_t DrawAll);
 void ManuallyMoveMotor(std::uint16_t motor, std::uint16_t up);
 
-// Runs passes until no motor is active; returns how many. Outside test mode
-// each pass starts 0.5 ms after the previous one on the motion clock.
+// Runs passes until no motor is active or a stop is requested; returns how
+// many. Outside test mode each pass starts 0.5 ms after the previous one on
+// the motion clock, and the window system is served between passes.
 std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test);
+// Waits on the motion clock until deadline, serving the window system
+// meanwhile; returns early when a stop is requested.
+void WaitServing(std::int64_t deadline_ns);
 // The Delay that makes an unpaced pass last 0.5 ms, measured on three dummy
 // motors whose pulses go to the null channel.
 std::int16_t CalibrateDelay();
+// Virtual mode: the model jumps to the initial position. Real mode: homing
+// when the position is unknown, then the run to the initial position.
 void TakeInitialPosition();
+// Execute in real mode: the initial position (homing first when the position
+// is unknown), then the loaded move from there.
+void ExecuteMove();
 
 // A view window as the simulation needs it: its client area and camera.
 struct SimulationView {
@@ -67,5 +88,7 @@ struct SimulationView {
 };
 // Simulates the loaded move in the active view (nullptr when the active
 // window is not a view: then simulationWin), always as a wireframe, with the
-// time cursor over the move window's chart when there is one.
+// time cursor over the move window's chart when there is one. Draws at most
+// Display.frame_rate frames a second and sleeps between them; a stop ends it
+// at the time reached, with the cursor left there (Move.StopTime).
 void SimulateMove(const SimulationView* active, const SimulationView& simulationWin, Canvas* moveWindow);

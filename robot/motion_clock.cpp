@@ -29,6 +29,12 @@ void SteadyMotionClock::wait_until(std::int64_t deadline_ns)
     }
 }
 
+void SteadyMotionClock::sleep_until(std::int64_t deadline_ns)
+{
+    const std::int64_t left = deadline_ns - now_ns();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+}
+
 std::int64_t VirtualMotionClock::now_ns()
 {
     const std::int64_t now = now_;

@@ -12,6 +12,9 @@ public:
     virtual std::int64_t now_ns() = 0;
     // Returns at deadline (at once when it has passed).
     virtual void wait_until(std::int64_t deadline_ns) = 0;
+    // Returns at deadline or a little later, without using the processor
+    // meanwhile.
+    virtual void sleep_until(std::int64_t deadline_ns) = 0;
 };
 
 // std::chrono::steady_clock; waits sleep and then spin over the last stretch,
@@ -20,6 +23,7 @@ class SteadyMotionClock : public MotionClock {
 public:
     std::int64_t now_ns() override;
     void wait_until(std::int64_t deadline_ns) override;
+    void sleep_until(std::int64_t deadline_ns) override;
 };
 
 // Time moves only when waited for, or by a fixed step at every reading, so a
@@ -29,6 +33,7 @@ public:
     explicit VirtualMotionClock(std::int64_t step_per_read_ns = 0) : step_(step_per_read_ns) {}
     std::int64_t now_ns() override;
     void wait_until(std::int64_t deadline_ns) override;
+    void sleep_until(std::int64_t deadline_ns) override { wait_until(deadline_ns); }
     void advance(std::int64_t ns) { now_ += ns; }
 
 private:

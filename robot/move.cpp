@@ -115,6 +115,7 @@ void MoveClass::ResetMoveData()
     Phases = 0;
     FullTime = 0;
     Defined = 0;
+    StopTime = -1;
     for (int i = 1; i <= nMotors; ++i)
         Phase[0].Target[i] = Robot.JointToSteps(std::uint8_t(i), Robot.q0[i]);
 }

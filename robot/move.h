@@ -44,6 +44,10 @@ public:
     void Simulate(Canvas& view, Canvas* moveWindow);
     // The move chart: one bar per motor.
     void Draw(Canvas& dc);
+    // The time cursor over the chart's bars at x, inverted: drawn twice, it
+    // is gone.
+    void DrawTimeCursor(Canvas& dc, int x) const;
+    int TimeCursorX(float t) const;
 
     RECT16 MotorWin[10] = {};
     std::uint16_t MotorWinLeft = 0;
@@ -53,6 +57,9 @@ public:
     PHASESTRUCT Phase[MaxPhases];
     std::string FileName;
     std::int16_t Defined = 0;
+    // Where a stopped simulation left the time cursor on the chart, which
+    // Draw then shows; negative: none.
+    float StopTime = -1;
 };
 
 extern MoveClass Move;

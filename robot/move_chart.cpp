@@ -84,4 +84,23 @@ void MoveClass::Draw(Canvas& dc)
     }
     dc.set_pen(pen);
     dc.set_brush(brush);
+    if (StopTime >= 0) DrawTimeCursor(dc, TimeCursorX(StopTime));
+}
+
+void MoveClass::DrawTimeCursor(Canvas& dc, int x) const
+{
+    const WriteMode mode = dc.set_write_mode(WriteMode::Invert);
+    const Pen pen = dc.set_pen(Pen{PenStyle::Solid, 1, Rgb(0, 0, 0)});
+    for (int i = 1; i <= nMotors; ++i) {
+        dc.move_to(x, MotorWin[i].top);
+        dc.line_to(x, MotorWin[i].bottom);
+    }
+    dc.set_pen(pen);
+    dc.set_write_mode(mode);
+}
+
+int MoveClass::TimeCursorX(float t) const
+{
+    const float share = FullTime > 0 ? t / FullTime : 0;
+    return Round(share * MotorWinWidth + MotorWinLeft);
 }

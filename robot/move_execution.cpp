@@ -1,6 +1,7 @@
 // Driving the real motors: the pulse loop and the execution of a move.
 #include "alerts.h"
 #include "card_io.h"
+#include "event_pump.h"
 #include "common.h"
 #include "hardware.h"
 #include "motion.h"
@@ -16,6 +17,7 @@ std::uint8_t ActiveMotors = 0;
 std::int32_t pass = 0;
 std::uint16_t PulsFreq[MotorSlots] = {};
 std::int32_t target[MotorSlots] = {};
+bool StopRequested = false;
 MotionDisplay Display;
 
 namespace {
@@ -24,7 +26,7 @@ constexpr std::int64_t PassNs = 500'000;
 // A pass starting this much after its time moves the schedule on, so the
 // passes after it keep their spacing instead of hurrying to catch up.
 constexpr std::int64_t LateNs = 20'000;
-constexpr std::int64_t ProgressNs = 50'000'000;
+constexpr std::int64_t ProgressNs = 100'000'000;
 constexpr std::int32_t PassWrap = 86486400;
 constexpr int CalibrationPasses = 2000;
 constexpr std::int16_t CalibrationDelay = 2000;
@@ -38,6 +40,18 @@ std::int64_t last_pass_ns = 0;
 
 volatile int delay_sink = 0;
 
+// When the window system was last served, on the motion clock: a pause and
+// the passes after it keep one rhythm.
+std::int64_t last_served = 0;
+
+void ServeIfDue(std::int64_t now)
+{
+    // A time before the last serving is another clock's.
+    if (now - last_served < ServePeriodNs && now >= last_served) return;
+    last_served = now;
+    serve_events();
+}
+
 bool Reached(int m)
 {
     return MotorDirection[m] == SteppingUp ? Robot.qSteps[m] >= target[m]
@@ -48,6 +62,12 @@ void Stop(int m)
 {
     MotorDirection[m] = Idle;
     --ActiveMotors;
+}
+
+void StopAll()
+{
+    for (int m = 1; m <= nMotors; ++m) MotorDirection[m] = Idle;
+    ActiveMotors = 0;
 }
 
 std::int64_t Nanoseconds(double seconds)
@@ -69,16 +89,17 @@ std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test)
     std::int64_t last_progress = deadline;
     std::int64_t passes = 0;
     while (ActiveMotors > 0) {
+        if (StopRequested) {
+            StopAll();
+            break;
+        }
+        std::int64_t start = 0;
         if (!Test) {
             clock.wait_until(deadline);
-            const std::int64_t start = clock.now_ns();
+            start = clock.now_ns();
             if (start - deadline > LateNs) deadline = start;
             last_clock = &clock;
             last_pass_ns = deadline;
-            if (Display.progress && start - last_progress >= ProgressNs) {
-                last_progress = start;
-                Display.progress();
-            }
             deadline += PassNs;
         }
         ReadLimitSwitches(Test);
@@ -102,6 +123,15 @@ std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test)
         for (int spin = 1; spin < Delay; ++spin) delay_sink = spin;
         pass = pass >= PassWrap ? 0 : pass + 1;
         ++passes;
+        if (Test) continue;
+        // What shows the motion and serves the window system runs in the
+        // rest of the pass, after its pulses.
+        if (Display.progress && start - last_progress >= ProgressNs) {
+            last_progress = start;
+            Display.progress();
+        } else {
+            ServeIfDue(start);
+        }
     }
     if (ConversionFailedSinceLastCheck())
         alerts().exclamation("The I/O card did not complete an A/D conversion.\n"
@@ -109,20 +139,35 @@ std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test)
     return passes;
 }
 
+void WaitServing(std::int64_t deadline_ns)
+{
+    MotionClock& clock = motion_clock();
+    for (std::int64_t now = clock.now_ns(); now < deadline_ns; now = clock.now_ns()) {
+        ServeIfDue(now);
+        if (StopRequested) return;
+        clock.wait_until(std::min(deadline_ns, last_served + ServePeriodNs));
+    }
+}
+
 void MoveClass::Execute()
 {
     MotionClock& clock = motion_clock();
-    for (int i = 1; i <= Phases; ++i) {
+    for (int i = 1; i <= Phases && !StopRequested; ++i) {
         const PHASESTRUCT& phase = Phase[i];
         const double pause = double(phase.StartTime) - double(Phase[i - 1].EndTime);
-        if (pause > 0) clock.wait_until(clock.now_ns() + Nanoseconds(pause));
+        if (pause > 0) WaitServing(clock.now_ns() + Nanoseconds(pause));
+        if (StopRequested) break;
         const std::int64_t begin = clock.now_ns();
         ActiveMotors = 0;
         for (int m = 1; m <= nMotors; ++m) {
             target[m] = phase.Target[m];
             PulsFreq[m] = phase.PulsFreq[m];
             const std::int32_t steps = Robot.qSteps[m];
-            MotorDirection[m] = steps < target[m] ? SteppingUp : steps > target[m] ? SteppingDown : Idle;
+            // A motor without a pulse period in this phase stays where it is.
+            MotorDirection[m] = PulsFreq[m] == IdlePeriod ? Idle
+                                : steps < target[m]       ? SteppingUp
+                                : steps > target[m]       ? SteppingDown
+                                                          : Idle;
             if (MotorDirection[m] != Idle) ++ActiveMotors;
         }
         const std::int64_t passes = BasicLoop(0, 0);

@@ -2,6 +2,7 @@
 // the move chart.
 #include "card_io.h"
 #include "common.h"
+#include "event_pump.h"
 #include "hardware.h"
 #include "motion.h"
 #include "motion_clock.h"
@@ -16,6 +17,14 @@ float FrameRate = 0;
 namespace {
 
 constexpr std::int64_t PositionRowsNs = 100'000'000;
+constexpr double MaxFrameRate = 60;
+
+// The move time in the information window.
+void ShowTime(float t)
+{
+    Time = t;
+    if (Display.info) Robot.PrintPos(*Display.info, Display.info_width, Display.info_height);
+}
 
 // The pixels a wireframe drawing touched, within the canvas.
 Rect Pixels(const RECT16& box, const Canvas& dc)
@@ -42,25 +51,6 @@ void Copy(Canvas& to, const Canvas& from, const Rect& r)
     if (!Empty(r)) to.copy_from(from, r, Point{r.left, r.top});
 }
 
-// One vertical line over each motor bar, inverted: drawn twice, it is gone.
-void DrawTimeCursor(const MoveClass& move, Canvas& dc, int x)
-{
-    const WriteMode mode = dc.set_write_mode(WriteMode::Invert);
-    const Pen pen = dc.set_pen(Pen{PenStyle::Solid, 1, Rgb(0, 0, 0)});
-    for (int i = 1; i <= nMotors; ++i) {
-        dc.move_to(x, move.MotorWin[i].top);
-        dc.line_to(x, move.MotorWin[i].bottom);
-    }
-    dc.set_pen(pen);
-    dc.set_write_mode(mode);
-}
-
-int TimeCursorX(const MoveClass& move, float t)
-{
-    const float share = move.FullTime > 0 ? t / move.FullTime : 0;
-    return Round(share * move.MotorWinWidth + move.MotorWinLeft);
-}
-
 }  // namespace
 
 void MoveClass::Simulate(Canvas& view, Canvas* moveWindow)
@@ -68,9 +58,14 @@ void MoveClass::Simulate(Canvas& view, Canvas* moveWindow)
     const int width = view.width(), height = view.height();
     // A factor that would never finish the move plays it in real time.
     const double scaling = TimeScaling > 0 && std::isfinite(TimeScaling) ? TimeScaling : 1.0;
+    const double fps = std::clamp(Display.frame_rate, 1.0, MaxFrameRate);
+    const std::int64_t frameNs = std::int64_t(1e9 / fps);
     Robot.SetEye();
+    // The cursor a stopped simulation left goes; this one starts at 0.
+    if (moveWindow && StopTime >= 0) DrawTimeCursor(*moveWindow, TimeCursorX(StopTime));
+    StopTime = -1;
     int cursor = MotorWinLeft;
-    if (moveWindow) DrawTimeCursor(*this, *moveWindow, cursor);
+    if (moveWindow) DrawTimeCursor(*moveWindow, cursor);
 
     std::unique_ptr<Canvas> background = view.create_bitmap(width, height);
     Robot.Axes->View(*background, 3);
@@ -84,17 +79,18 @@ void MoveClass::Simulate(Canvas& view, Canvas* moveWindow)
 
     MotionClock& clock = motion_clock();
     const std::int64_t t0 = clock.now_ns();
-    std::int64_t lastRows = t0, lastRefresh = t0;
+    const std::int64_t end = t0 + std::int64_t(std::ceil(double(FullTime) / scaling * 1e9));
+    std::int64_t lastRows = t0, lastRefresh = t0, nextFrame = t0;
     Rect old{};
     long frames = 0;
     float t;
-    do {
+    for (;;) {
         const std::int64_t now = clock.now_ns();
-        t = float(std::min<double>(double(now - t0) * 1e-9 * scaling, FullTime));
-        const int x = TimeCursorX(*this, t);
+        t = now >= end ? FullTime : float(std::min<double>(double(now - t0) * 1e-9 * scaling, FullTime));
+        const int x = TimeCursorX(t);
         if (moveWindow && x != cursor) {
-            DrawTimeCursor(*this, *moveWindow, cursor);
-            DrawTimeCursor(*this, *moveWindow, x);
+            DrawTimeCursor(*moveWindow, cursor);
+            DrawTimeCursor(*moveWindow, x);
             cursor = x;
         }
         ++frames;
@@ -102,8 +98,7 @@ void MoveClass::Simulate(Canvas& view, Canvas* moveWindow)
         for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.aq[i];
         if (now - lastRows >= PositionRowsNs) {
             lastRows = now;
-            Time = t;
-            if (Display.info) Robot.PrintPos(*Display.info, Display.info_width, Display.info_height);
+            ShowTime(t);
         }
         Copy(*work, *background, old);
         Robot.Draw(*work, std::int16_t(width), std::int16_t(height), 0);
@@ -115,10 +110,22 @@ void MoveClass::Simulate(Canvas& view, Canvas* moveWindow)
             lastRefresh = now;
             Refresh();
         }
-    } while (t < FullTime);
+        if (t >= FullTime) break;
+        serve_events();
+        if (StopRequested) break;
+        // No frame before the display can show it; the last one at the end.
+        nextFrame = std::max(nextFrame + frameNs, now);
+        clock.sleep_until(std::min(nextFrame, end));
+    }
 
-    if (moveWindow) DrawTimeCursor(*this, *moveWindow, cursor);
-    FrameRate = FullTime > 0 ? float(double(frames) / FullTime) : 0;
+    if (t < FullTime) {
+        StopTime = t;
+        ShowTime(t);
+        if (Display.progress) Display.progress();
+    } else if (moveWindow) {
+        DrawTimeCursor(*moveWindow, cursor);
+    }
+    FrameRate = t > 0 ? float(double(frames) / t) : 0;
 }
 
 void SimulateMove(const SimulationView* active, const SimulationView& simulationWin, Canvas* moveWindow)

@@ -97,18 +97,25 @@ bool RobotClass::IsQuorvel() const
 
 std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
 {
+    ExceededLimit.clear();
     LineFile in(RobotFileName);
     if (!in.IsOpen()) return -1;
     std::FILE* f = in.File();
-    auto failed = [&] { return std::int16_t(in.Line()); };
+    auto failed = [&] {
+        ExceededLimit = in.Reason();
+        return std::int16_t(in.Line());
+    };
 
     in.SkipLines(2);
-    if (!ReadName(in, RbtName, sizeof RbtName) || !ReadCount(in, nJoints, 1, 8)) return failed();
+    if (!ReadName(in, RbtName, sizeof RbtName) || !ReadCount(in, nJoints, 1, MaxJoints, Limits::Joints()))
+        return failed();
     const int J = nJoints;
     nMotors = std::uint8_t(IsQuorvel() ? 6 : J);
     nLinks = std::int16_t(J + 1);
-    if (!ReadCount(in, nPoints, 0, MaxCount) || !ReadCount(in, nLines, 0, MaxCount) ||
-        !ReadCount(in, nSurfaces, 0, MaxCount) || !ReadCount(in, nColors, 0, MaxColors))
+    if (!ReadCount(in, nPoints, 0, MaxCount, Limits::Count("points")) ||
+        !ReadCount(in, nLines, 0, MaxCount, Limits::Count("lines")) ||
+        !ReadCount(in, nSurfaces, 0, MaxCount, Limits::Count("surfaces")) ||
+        !ReadCount(in, nColors, 0, MaxColors, Limits::Colours()))
         return failed();
     const int P = nPoints;
     RbtWireFrame->Vertices = RbtRendLines->Vertices = RbtRendSolid->Vertices = std::int16_t(P);
@@ -195,9 +202,10 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
     RbtWireFrame->Length = BasWireFrame->Length = RbtRendLines->Length = 0;
     auto addLine = [&](int p1, int p2) {
         const int u = p1 + 1, v = p2 + 1;
-        if (p1 < basePoints && p2 < basePoints) return AppendGroup(*BasWireFrame, {u, v, LineCode});
-        return AppendGroup(*RbtWireFrame, {u, v, LineCode}) &&
-               AppendGroup(*RbtRendLines, {u, v, LineCode});
+        if (p1 < basePoints && p2 < basePoints)
+            return AppendGroup(*BasWireFrame, {u, v, LineCode}) || in.Refuse(Limits::Connections("The base's lines"));
+        return (AppendGroup(*RbtWireFrame, {u, v, LineCode}) && AppendGroup(*RbtRendLines, {u, v, LineCode})) ||
+               in.Refuse(Limits::Connections("The robot's lines"));
     };
     if (!ReadLines(in, nLines, P, addLine)) return failed();
 
@@ -208,11 +216,13 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
         auto addEdge = [&](int first, int second) {
             const int u = first + 1, v = second + 1;
             if (first < basePoints && second < basePoints)
-                return AppendGroup(*BasWireFrame, {u, v, c});
-            return HasEdge(*RbtWireFrame, u, v) || AppendGroup(*RbtWireFrame, {u, v, c});
+                return AppendGroup(*BasWireFrame, {u, v, c}) || in.Refuse(Limits::Connections("The base's lines"));
+            return HasEdge(*RbtWireFrame, u, v) || AppendGroup(*RbtWireFrame, {u, v, c}) ||
+                   in.Refuse(Limits::Connections("The robot's lines"));
         };
         auto addTriangle = [&](int p1, int p2, int p3) {
-            return AppendGroup(*RbtRendSolid, {p1 + 1, p2 + 1, p3 + 1, c});
+            return AppendGroup(*RbtRendSolid, {p1 + 1, p2 + 1, p3 + 1, c}) ||
+                   in.Refuse(Limits::Connections("The solids"));
         };
         return ForEachEdge(s, addEdge) && ForEachFanTriangle(s, addTriangle);
     };
@@ -382,12 +392,18 @@ float RobotClass::ShownJoint(int i) const
 
 namespace {
 
-// Integer part and one decimal digit, as the time row shows them.
+// The value rounded to tenths as the time row shows it: integer part and
+// one digit. Rounding the whole value first lets 1.96 carry into "2.0"; a
+// fraction of exactly a half rounds down, as Round does.
 std::string Tenths(float value)
 {
-    const std::int32_t whole = TruncateToInt32(value);
+    const double scaled = std::fabs(double(value)) * 10;
+    double tenths = std::floor(scaled);
+    if (scaled - tenths > 0.5) tenths += 1;
+    const std::int32_t count = TruncateToInt32(tenths);
     char text[32];
-    std::snprintf(text, sizeof text, "%i.%1i", int(whole), int(Round(float((value - whole) * 10))));
+    std::snprintf(text, sizeof text, "%s%i.%1i", value < 0 && count > 0 ? "-" : "", int(count / 10),
+                  int(count % 10));
     return text;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 constexpr int MaxJointSlots = 10;   // per-joint arrays, indexed 1..nJoints
+constexpr int MaxJoints = 8;        // joints of a robot file
 constexpr int MaxRobotPoints = 200;
 constexpr int MaxCount = 199;       // points, lines, surfaces of a file
 constexpr int MaxColors = 99;       // palette entries 1..99, robot and scenery together
@@ -28,6 +29,9 @@ public:
     // -1: cannot open, 0: loaded, otherwise the number of the first bad line.
     std::int16_t OpenRobot(const char* RobotFileName);
     std::int16_t OpenScene(const char* SceneFileName);
+    // When the last file OpenRobot or OpenScene refused went beyond one of the
+    // model's capacities: the text naming it, else empty.
+    std::string ExceededLimit;
     void EraseScene();
 
     void CalculateRobotPosition();

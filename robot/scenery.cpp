@@ -10,15 +10,21 @@
 
 std::int16_t RobotClass::OpenScene(const char* SceneFileName)
 {
+    ExceededLimit.clear();
     LineFile in(SceneFileName);
     if (!in.IsOpen()) return -1;
-    auto failed = [&] { return std::int16_t(in.Line()); };
+    auto failed = [&] {
+        ExceededLimit = in.Reason();
+        return std::int16_t(in.Line());
+    };
 
     in.SkipLines(2);
-    if (!ReadName(in, ScnName, sizeof ScnName) || !ReadCount(in, nScenePoints, 1, MaxCount) ||
-        !ReadCount(in, nSceneLines, 0, MaxCount) || !ReadCount(in, nSceneSurfaces, 0, MaxCount) ||
+    if (!ReadName(in, ScnName, sizeof ScnName) ||
+        !ReadCount(in, nScenePoints, 1, MaxCount, Limits::Count("points")) ||
+        !ReadCount(in, nSceneLines, 0, MaxCount, Limits::Count("lines")) ||
+        !ReadCount(in, nSceneSurfaces, 0, MaxCount, Limits::Count("surfaces")) ||
         // The scenery's colours follow the robot's in one palette.
-        !ReadCount(in, nSceneColors, 0, MaxColors - nColors))
+        !ReadCount(in, nSceneColors, 0, MaxColors - nColors, Limits::Colours()))
         return failed();
     const int P = nScenePoints;
     ScnWireFrame->Vertices = std::int16_t(P);
@@ -36,8 +42,10 @@ std::int16_t RobotClass::OpenScene(const char* SceneFileName)
     ScnWireFrame->Length = 0;
     RbtRendLines->Length = RbtLinesLength;
     auto addLine = [&](int p1, int p2) {
-        return AppendGroup(*ScnWireFrame, {p1 + 1, p2 + 1, -1}) &&
-               AppendGroup(*RbtRendLines, {nPoints + p1 + 1, nPoints + p2 + 1, -1});
+        if (!AppendGroup(*ScnWireFrame, {p1 + 1, p2 + 1, -1}))
+            return in.Refuse(Limits::Connections("The scenery's lines"));
+        return AppendGroup(*RbtRendLines, {nPoints + p1 + 1, nPoints + p2 + 1, -1}) ||
+               in.Refuse(Limits::Connections("The robot's and the scenery's lines together"));
     };
     if (!ReadLines(in, nSceneLines, P, addLine)) return failed();
 
@@ -46,11 +54,13 @@ std::int16_t RobotClass::OpenScene(const char* SceneFileName)
     auto addSurface = [&](const SurfaceLine& s) {
         const int c = int(s.code);
         auto addEdge = [&](int first, int second) {
-            return AppendGroup(*ScnWireFrame, {first + 1, second + 1, c});
+            return AppendGroup(*ScnWireFrame, {first + 1, second + 1, c}) ||
+                   in.Refuse(Limits::Connections("The scenery's lines"));
         };
         const int base = nPoints + 1;
         auto addTriangle = [&](int p1, int p2, int p3) {
-            return AppendGroup(*RbtRendSolid, {base + p1, base + p2, base + p3, c - nColors});
+            return AppendGroup(*RbtRendSolid, {base + p1, base + p2, base + p3, c - nColors}) ||
+                   in.Refuse(Limits::Connections("The robot's and the scenery's solids together"));
         };
         return ForEachEdge(s, addEdge) && ForEachFanTriangle(s, addTriangle);
     };

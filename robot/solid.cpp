@@ -288,14 +288,27 @@ void TThreeDSolid::TraverseTree(Canvas& dc, const BSPNode* node)
 
 void TThreeDSolid::DisplayTriangle(Canvas& dc, const TRIANGLE& t)
 {
+    // Only the part in front of the eye is painted: a corner behind it would
+    // project mirrored across the view. The side planes lie far outside the
+    // window, where they only keep the corners within 16 bits.
+    VECTOR eye[3];
+    WorldToEye(t.V1, eye[0].x, eye[0].y, eye[0].z);
+    WorldToEye(t.V2, eye[1].x, eye[1].y, eye[1].z);
+    WorldToEye(t.V3, eye[2].x, eye[2].y, eye[2].z);
+    const double guard = GuardBand / std::max({std::fabs(A), std::fabs(C), 1.0});
+    VECTOR kept[8];
+    const int n = ClipTriangle(eye, guard, kept);
+    if (n == 0)
+        return;
+    Point corners[8];
+    for (int i = 0; i < n; ++i) {
+        corners[i].x = ToScreen16(A * (kept[i].x / kept[i].z) + B);
+        corners[i].y = ToScreen16(C * (kept[i].y / kept[i].z) + D);
+    }
     const ColorRef color = ComputeColor(t.Centroid, t.Normal, t.ColorNdx);
-    Point corners[3];
-    WorldToDisplay(t.V1.x, t.V1.y, t.V1.z, corners[0].x, corners[0].y);
-    WorldToDisplay(t.V2.x, t.V2.y, t.V2.z, corners[1].x, corners[1].y);
-    WorldToDisplay(t.V3.x, t.V3.y, t.V3.z, corners[2].x, corners[2].y);
     const Brush previous_brush = dc.set_brush({BrushStyle::Solid, color});
     const Pen previous_pen = dc.set_pen(Pen::Null());
-    dc.polygon(corners, 3);
+    dc.polygon(corners, n);
     dc.set_pen(previous_pen);
     dc.set_brush(previous_brush);
 }

@@ -37,6 +37,8 @@ public:
     static constexpr double OnPlane = 0.001;
     // Accepted range slack of an edge's intersection parameter.
     static constexpr double ParamSlack = 0.001;
+    // How far from the window's centre, in pixels, a painted corner may lie.
+    static constexpr double GuardBand = 16000;
 
     TThreeDSolid();
     ~TThreeDSolid() override;

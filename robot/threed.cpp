@@ -16,6 +16,40 @@ std::int16_t ToScreen16(double value)
     return std::int16_t(value);
 }
 
+namespace {
+
+// Sutherland-Hodgman against one plane, inside where side(p) >= 0.
+template <typename Side>
+int ClipByPlane(const VECTOR* in, int n, VECTOR* out, Side side)
+{
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const VECTOR& a = in[i];
+        const VECTOR& b = in[(i + 1) % n];
+        const double sa = side(a), sb = side(b);
+        if (sa >= 0) out[m++] = a;
+        if ((sa >= 0) != (sb >= 0)) {
+            const double t = sa / (sa - sb);
+            out[m++] = VECTOR{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+int ClipTriangle(const VECTOR (&in)[3], double guard, VECTOR (&out)[8])
+{
+    // Each plane adds at most one corner: 3 + 5 fit in 8.
+    VECTOR scratch[8];
+    int n = ClipByPlane(in, 3, out, [](const VECTOR& p) { return p.z - NearDistance; });
+    n = ClipByPlane(out, n, scratch, [guard](const VECTOR& p) { return guard * p.z + p.x; });
+    n = ClipByPlane(scratch, n, out, [guard](const VECTOR& p) { return guard * p.z - p.x; });
+    n = ClipByPlane(out, n, scratch, [guard](const VECTOR& p) { return guard * p.z + p.y; });
+    n = ClipByPlane(scratch, n, out, [guard](const VECTOR& p) { return guard * p.z - p.y; });
+    return n >= 3 ? n : 0;
+}
+
 TThreeD::TThreeD()
     : A(1.0), B(1.0), C(1.0), D(1.0), DVal(0.0),
       From{1.0, 0.0, 0.0}, At{0.0, 0.0, 0.0}, Up{0.0, 0.0, 1.0}, Angle(0.8726645),
@@ -75,6 +109,18 @@ void TThreeD::ClipAndDraw(Canvas& dc, double x1, double y1, double z1,
                           double x2, double y2, double z2,
                           Point& p1, Point& p2, std::int16_t style)
 {
+    // What lies closer than the near plane, behind the eye included, is cut
+    // off first; the pyramid's planes then meet the segment in front only.
+    if (z1 < NearDistance && z2 < NearDistance)
+        return;
+    if (z1 < NearDistance || z2 < NearDistance) {
+        const double t = (NearDistance - z1) / (z2 - z1);
+        const double x = x1 + t * (x2 - x1), y = y1 + t * (y2 - y1);
+        if (z1 < NearDistance)
+            x1 = x, y1 = y, z1 = NearDistance;
+        else
+            x2 = x, y2 = y, z2 = NearDistance;
+    }
     std::int16_t c1 = Code(x1, y1, z1);
     std::int16_t c2 = Code(x2, y2, z2);
     // Rounding at the pyramid's apex could make the cuts alternate between

@@ -31,6 +31,15 @@ extern RECT16 ArmRect;
 // out of range (points far off screen or behind the eye).
 std::int16_t ToScreen16(double value);
 
+// Eye-space depth below which nothing is drawn: what lies behind the eye, or
+// at it, would project mirrored or without bound.
+constexpr double NearDistance = 1.0;
+
+// The part of an eye-space triangle at depth NearDistance or more and within
+// |x|, |y| <= guard · z, as a convex polygon of 0 or 3 to 8 corners in out;
+// returns the count. A triangle wholly inside comes back as it is.
+int ClipTriangle(const VECTOR (&in)[3], double guard, VECTOR (&out)[8]);
+
 class TThreeD {
 public:
     // Entries of Connect and Points; index 0 is unused.

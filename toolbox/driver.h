@@ -149,6 +149,7 @@ public:
     void send_byte_step(std::uint8_t b);
     void send_word_step(std::uint16_t w);
     void take_rx_byte(std::uint8_t c);
+    void end_of_data();
 
     // ---- steps (requests.cpp) ----
     void init_ss();

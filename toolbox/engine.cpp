@@ -170,7 +170,8 @@ void Driver::tick()
     if (!tick_armed)
         return;
     if (tick_counter == 0 || --tick_counter == 0) {
-        drv_status = st_timeout;
+        // A multiplexer that does not echo is one that is not there.
+        drv_status = (seq_state >> 8) == 15 ? st_no_interface : st_timeout;
         finish();
     }
 }

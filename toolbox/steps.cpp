@@ -183,7 +183,7 @@ void Driver::recv_data()
     if (dle_flag) {
         dle_flag = 0;
         if (c == ETX)
-            advance();
+            end_of_data();
         else if (c == DLE)
             take_rx_byte(DLE);
         // a DLE before anything else is dropped together with it
@@ -193,6 +193,22 @@ void Driver::recv_data()
         dle_flag = DLE;
     else
         take_rx_byte(c);
+}
+
+// The protocol has no block check and the line no parity check we could see,
+// so the byte count is what tells the answer to a data-area read from a
+// broken one: the addresses of a data area cover exactly its length.
+// (Absolute reads follow the CPU's own counting and may bring more or less.)
+void Driver::end_of_data()
+{
+    if (fc_byte == 0x04 && req_copy.area != 0 && rx_count != io_limit) {
+        if (drv_status == st_running)
+            drv_status = st_unexpected;
+        // Only what arrived is the caller's data.
+        if (rx_count < io_limit)
+            req_ptr->length = static_cast<std::uint16_t>(io_ptr - req_copy.buffer + io_pos);
+    }
+    advance();
 }
 
 void Driver::recv_connect()

@@ -9,26 +9,25 @@
 namespace fonts {
 namespace {
 
-// Glyphs the console font does not have, drawn here (rows top first).
+// Glyphs drawn here (rows top first): those the console font does not have,
+// and the four triangles, which it draws as arrows.
 struct ExtraGlyph {
     uint8_t code;
+    bool always;  // instead of the console font's glyph, even when it has one
     std::array<uint8_t, 8> rows;
 };
 constexpr ExtraGlyph kExtra[] = {
-    {127, {0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xC6, 0xFE, 0x00}},  // house
-    {158, {0xF8, 0xCC, 0xCC, 0xFA, 0xC6, 0xCF, 0xC6, 0xC7}},  // peseta
-    {169, {0x00, 0x00, 0x00, 0xFE, 0xC0, 0xC0, 0x00, 0x00}},  // reversed not
-    {236, {0x00, 0x00, 0x7E, 0xDB, 0xDB, 0x7E, 0x00, 0x00}},  // infinity
-    {239, {0x38, 0x6C, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0x00}},  // intersection
-    {240, {0x00, 0xFE, 0x00, 0xFE, 0x00, 0xFE, 0x00, 0x00}},  // identical to
+    {16, true, {0x80, 0xE0, 0xF8, 0xFE, 0xF8, 0xE0, 0x80, 0x00}},    // right-pointing triangle
+    {17, true, {0x02, 0x0E, 0x3E, 0xFE, 0x3E, 0x0E, 0x02, 0x00}},    // left-pointing triangle
+    {30, true, {0x10, 0x38, 0x38, 0x7C, 0x7C, 0xFE, 0xFE, 0x00}},    // up-pointing triangle
+    {31, true, {0xFE, 0xFE, 0x7C, 0x7C, 0x38, 0x38, 0x10, 0x00}},    // down-pointing triangle
+    {127, false, {0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xC6, 0xFE, 0x00}},  // house
+    {158, false, {0xF8, 0xCC, 0xCC, 0xFA, 0xC6, 0xCF, 0xC6, 0xC7}},  // peseta
+    {169, false, {0x00, 0x00, 0x00, 0xFE, 0xC0, 0xC0, 0x00, 0x00}},  // reversed not
+    {236, false, {0x00, 0x00, 0x7E, 0xDB, 0xDB, 0x7E, 0x00, 0x00}},  // infinity
+    {239, false, {0x38, 0x6C, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0x00}},  // intersection
+    {240, false, {0x00, 0xFE, 0x00, 0xFE, 0x00, 0xFE, 0x00, 0x00}},  // identical to
 };
-
-// The triangles 16 and 17 are taken from these close relatives.
-char32_t stand_in(uint8_t code) {
-    if (code == 16) return 0x25B6;
-    if (code == 17) return 0x25C0;
-    return 0;
-}
 
 bool read_all(const std::string& path, std::string& data) {
     gzFile f = gzopen(path.c_str(), "rb");
@@ -79,13 +78,12 @@ int load_bitmap_font(const std::string& path, BitmapFont& out, std::string& erro
     out = BitmapFont{};
     for (int c = 0; c < 256; ++c) {
         const auto code = static_cast<uint8_t>(c);
-        auto it = glyph_of.find(cp437_to_unicode(code));
-        if (it == glyph_of.end()) it = glyph_of.find(stand_in(code));
+        const auto it = glyph_of.find(cp437_to_unicode(code));
         if (it == glyph_of.end() || c == 0) continue;
         for (size_t r = 0; r < 8; ++r) out.glyphs[code][r] = byte(4 + it->second * 8 + r);
     }
     for (const ExtraGlyph& e : kExtra)
-        if (glyph_of.find(cp437_to_unicode(e.code)) == glyph_of.end()) out.glyphs[e.code] = e.rows;
+        if (e.always || glyph_of.find(cp437_to_unicode(e.code)) == glyph_of.end()) out.glyphs[e.code] = e.rows;
     return 0;
 }
 

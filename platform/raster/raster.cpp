@@ -88,39 +88,43 @@ void Raster::graphdefaults() {
     palette_ = default_palette();
     bkcolor_ = 0;
     update_shown();
-    colour_ = 15;
+    drawing_defaults();
+}
+
+void Raster::drawing_defaults() {
+    st_.colour = 15;
     setlinestyle(SOLID_LINE, 0xFFFF, NORM_WIDTH);
     setfillstyle(SOLID_FILL, 15);
-    xor_mode_ = false;
-    view_ = {0, 0, kWidth - 1, height_ - 1, true};
-    cp_ = {0, 0};
-    font_ = DEFAULT_FONT;
-    direction_ = HORIZ_DIR;
-    charsize_ = 1;
-    user_mx_ = user_dx_ = user_my_ = user_dy_ = 1;
-    hjust_ = LEFT_TEXT;
-    vjust_ = TOP_TEXT;
+    st_.xor_mode = false;
+    st_.view = {0, 0, kWidth - 1, height_ - 1, true};
+    st_.cp = {0, 0};
+    st_.font = DEFAULT_FONT;
+    st_.direction = HORIZ_DIR;
+    st_.charsize = 1;
+    st_.user_mx = st_.user_dx = st_.user_my = st_.user_dy = 1;
+    st_.hjust = LEFT_TEXT;
+    st_.vjust = TOP_TEXT;
 }
 
 void Raster::setlinestyle(int style, uint16_t pattern, int thickness) {
     if (style < SOLID_LINE || style > USERBIT_LINE) return;
-    line_style_ = style;
-    line_pattern_ = style == USERBIT_LINE ? pattern : kLinePatterns[style];
-    thickness_ = thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
+    st_.line_style = style;
+    st_.line_pattern = style == USERBIT_LINE ? pattern : kLinePatterns[style];
+    st_.thickness = thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
 }
 
 void Raster::setfillstyle(int style, int colour) {
     if (style < EMPTY_FILL || style > USER_FILL) return;
-    fill_style_ = style;
-    fill_colour_ = colour & 15;
+    st_.fill_style = style;
+    st_.fill_colour = colour & 15;
     if (style == USER_FILL)
-        fill_pattern_ = user_pattern_;
+        st_.fill_pattern = st_.user_pattern;
     else
-        std::memcpy(fill_pattern_.data(), kFillPatterns[style], 8);
+        std::memcpy(st_.fill_pattern.data(), kFillPatterns[style], 8);
 }
 
 void Raster::setfillpattern(const uint8_t pattern[8], int colour) {
-    std::memcpy(user_pattern_.data(), pattern, 8);
+    std::memcpy(st_.user_pattern.data(), pattern, 8);
     setfillstyle(USER_FILL, colour);
 }
 
@@ -130,8 +134,8 @@ void Raster::setviewport(int left, int top, int right, int bottom, bool clip) {
     right = std::min(right, kWidth - 1);
     bottom = std::min(bottom, height_ - 1);
     if (left > right || top > bottom) return;
-    view_ = {left, top, right, bottom, clip};
-    cp_ = {0, 0};
+    st_.view = {left, top, right, bottom, clip};
+    st_.cp = {0, 0};
 }
 
 // --- pixels ---
@@ -139,30 +143,30 @@ void Raster::setviewport(int left, int top, int right, int bottom, bool clip) {
 void Raster::plot_line_pixel(int x, int y) {
     if (!visible(x, y)) return;
     uint8_t& p = pixels_[static_cast<size_t>(y) * kWidth + x];
-    p = xor_mode_ ? static_cast<uint8_t>(p ^ colour_) : static_cast<uint8_t>(colour_);
+    p = st_.xor_mode ? static_cast<uint8_t>(p ^ st_.colour) : static_cast<uint8_t>(st_.colour);
 }
 
 void Raster::cleardevice() {
     std::fill(pixels_.begin(), pixels_.end(), 0);
-    cp_ = {0, 0};
+    st_.cp = {0, 0};
     touch();
 }
 
 void Raster::clearviewport() {
-    for (int y = view_.top; y <= view_.bottom; ++y)
-        std::memset(&pixels_[static_cast<size_t>(y) * kWidth + view_.left], 0, view_.right - view_.left + 1);
-    cp_ = {0, 0};
+    for (int y = st_.view.top; y <= st_.view.bottom; ++y)
+        std::memset(&pixels_[static_cast<size_t>(y) * kWidth + st_.view.left], 0, st_.view.right - st_.view.left + 1);
+    st_.cp = {0, 0};
     touch();
 }
 
 void Raster::putpixel(int x, int y, int colour) {
-    plot(x + view_.left, y + view_.top, colour & 15);
+    plot(x + st_.view.left, y + st_.view.top, colour & 15);
     touch();
 }
 
 int Raster::getpixel(int x, int y) const {
-    x += view_.left;
-    y += view_.top;
+    x += st_.view.left;
+    y += st_.view.top;
     if (x < 0 || x >= kWidth || y < 0 || y >= height_) return 0;
     return pixels_[static_cast<size_t>(y) * kWidth + x];
 }
@@ -180,9 +184,9 @@ void Raster::thin_line(int x1, int y1, int x2, int y2, uint16_t pattern) {
     if (pattern == 0xFFFF && visible(x1, y1) && visible(x2, y2)) {
         uint8_t* p = &pixels_[static_cast<size_t>(y1) * kWidth + x1];
         const int step_y = sy * kWidth;
-        const auto c = static_cast<uint8_t>(colour_);
+        const auto c = static_cast<uint8_t>(st_.colour);
         for (;;) {
-            *p = xor_mode_ ? static_cast<uint8_t>(*p ^ c) : c;
+            *p = st_.xor_mode ? static_cast<uint8_t>(*p ^ c) : c;
             if (x1 == x2 && y1 == y2) break;
             const int e2 = 2 * err;
             if (e2 >= dy) {
@@ -214,35 +218,35 @@ void Raster::thin_line(int x1, int y1, int x2, int y2, uint16_t pattern) {
 }
 
 void Raster::styled_line(int x1, int y1, int x2, int y2) {
-    thin_line(x1, y1, x2, y2, line_pattern_);
-    if (thickness_ != THICK_WIDTH) return;
+    thin_line(x1, y1, x2, y2, st_.line_pattern);
+    if (st_.thickness != THICK_WIDTH) return;
     if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
-        thin_line(x1, y1 - 1, x2, y2 - 1, line_pattern_);
-        thin_line(x1, y1 + 1, x2, y2 + 1, line_pattern_);
+        thin_line(x1, y1 - 1, x2, y2 - 1, st_.line_pattern);
+        thin_line(x1, y1 + 1, x2, y2 + 1, st_.line_pattern);
     } else {
-        thin_line(x1 - 1, y1, x2 - 1, y2, line_pattern_);
-        thin_line(x1 + 1, y1, x2 + 1, y2, line_pattern_);
+        thin_line(x1 - 1, y1, x2 - 1, y2, st_.line_pattern);
+        thin_line(x1 + 1, y1, x2 + 1, y2, st_.line_pattern);
     }
 }
 
 void Raster::line(int x1, int y1, int x2, int y2) {
-    styled_line(x1 + view_.left, y1 + view_.top, x2 + view_.left, y2 + view_.top);
+    styled_line(x1 + st_.view.left, y1 + st_.view.top, x2 + st_.view.left, y2 + st_.view.top);
     touch();
 }
 
 void Raster::lineto(int x, int y) {
-    line(cp_.x, cp_.y, x, y);
-    cp_ = {x, y};
+    line(st_.cp.x, st_.cp.y, x, y);
+    st_.cp = {x, y};
 }
 
 void Raster::rectangle(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    const int l = left + view_.left, t = top + view_.top;
-    const int r = right + view_.left, b = bottom + view_.top;
+    const int l = left + st_.view.left, t = top + st_.view.top;
+    const int r = right + st_.view.left, b = bottom + st_.view.top;
     // Thick edges overlap at the corners so that these come out square;
     // thin ones meet without overlap so that exclusive-or drawing is exact.
-    const int grow = thickness_ == THICK_WIDTH ? 1 : 0;
+    const int grow = st_.thickness == THICK_WIDTH ? 1 : 0;
     styled_line(l - grow, t, r + grow, t);
     if (b != t) styled_line(l - grow, b, r + grow, b);
     if (b - t >= 2) {
@@ -255,10 +259,10 @@ void Raster::rectangle(int left, int top, int right, int bottom) {
 // --- areas ---
 
 void Raster::fill_span(int y, int x1, int x2) {
-    if (view_.clip) {
-        if (y < view_.top || y > view_.bottom) return;
-        x1 = std::max(x1, view_.left);
-        x2 = std::min(x2, view_.right);
+    if (st_.view.clip) {
+        if (y < st_.view.top || y > st_.view.bottom) return;
+        x1 = std::max(x1, st_.view.left);
+        x2 = std::min(x2, st_.view.right);
     } else {
         if (y < 0 || y >= height_) return;
         x1 = std::max(x1, 0);
@@ -266,20 +270,20 @@ void Raster::fill_span(int y, int x1, int x2) {
     }
     if (x1 > x2) return;
     uint8_t* row = &pixels_[static_cast<size_t>(y) * kWidth];
-    const uint8_t bits = fill_pattern_[y & 7];
+    const uint8_t bits = st_.fill_pattern[y & 7];
     if (bits == 0xFF || bits == 0) {
-        std::memset(row + x1, bits ? fill_colour_ : 0, x2 - x1 + 1);
+        std::memset(row + x1, bits ? st_.fill_colour : 0, x2 - x1 + 1);
         return;
     }
     uint8_t cycle[8];
-    for (int i = 0; i < 8; ++i) cycle[i] = (bits & (0x80 >> i)) ? static_cast<uint8_t>(fill_colour_) : 0;
+    for (int i = 0; i < 8; ++i) cycle[i] = (bits & (0x80 >> i)) ? static_cast<uint8_t>(st_.fill_colour) : 0;
     for (int x = x1; x <= x2; ++x) row[x] = cycle[x & 7];
 }
 
 void Raster::bar(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    for (int y = top; y <= bottom; ++y) fill_span(y + view_.top, left + view_.left, right + view_.left);
+    for (int y = top; y <= bottom; ++y) fill_span(y + st_.view.top, left + st_.view.left, right + st_.view.left);
     touch();
 }
 
@@ -297,8 +301,8 @@ void Raster::fillpoly(const Point* points, int count) {
         ymin = std::min(ymin, points[i].y);
         ymax = std::max(ymax, points[i].y);
     }
-    ymin = std::max(ymin, -view_.top);
-    ymax = std::min(ymax, height_ - 1 - view_.top);
+    ymin = std::max(ymin, -st_.view.top);
+    ymax = std::min(ymax, height_ - 1 - st_.view.top);
     std::vector<double> xs;
     for (int y = ymin; y <= ymax; ++y) {
         xs.clear();
@@ -313,7 +317,7 @@ void Raster::fillpoly(const Point* points, int count) {
         for (size_t k = 0; k + 1 < xs.size(); k += 2) {
             const int x1 = static_cast<int>(std::ceil(xs[k] - 0.5));
             const int x2 = static_cast<int>(std::floor(xs[k + 1] - 0.5));
-            if (x1 <= x2) fill_span(y + view_.top, x1 + view_.left, x2 + view_.left);
+            if (x1 <= x2) fill_span(y + st_.view.top, x1 + st_.view.left, x2 + st_.view.left);
         }
     }
     drawpoly(points, count);
@@ -323,15 +327,15 @@ void Raster::fillpoly(const Point* points, int count) {
 
 // Midpoint circle in the current colour; thickness 3 adds the radii beside.
 void Raster::circle(int x, int y, int radius) {
-    const int cx = x + view_.left, cy = y + view_.top;
-    const int lo = thickness_ == THICK_WIDTH ? std::max(radius - 1, 0) : radius;
-    const int hi = thickness_ == THICK_WIDTH ? radius + 1 : radius;
+    const int cx = x + st_.view.left, cy = y + st_.view.top;
+    const int lo = st_.thickness == THICK_WIDTH ? std::max(radius - 1, 0) : radius;
+    const int hi = st_.thickness == THICK_WIDTH ? radius + 1 : radius;
     for (int r = lo; r <= hi; ++r) {
         int px = r, py = 0, err = 1 - r;
         while (px >= py) {
             const int pts[8][2] = {{px, py}, {py, px}, {-py, px}, {-px, py},
                                    {-px, -py}, {-py, -px}, {py, -px}, {px, -py}};
-            for (const auto& p : pts) plot(cx + p[0], cy + p[1], colour_);
+            for (const auto& p : pts) plot(cx + p[0], cy + p[1], st_.colour);
             ++py;
             if (err < 0) {
                 err += 2 * py + 1;
@@ -360,7 +364,7 @@ bool Raster::getimage(int left, int top, int right, int bottom, Image& out) cons
     out.width = static_cast<int>(w);
     out.height = static_cast<int>(h);
     // Row by row, the part on the screen; the rest stays 0.
-    const int sx = left + view_.left, sy = top + view_.top;
+    const int sx = left + st_.view.left, sy = top + st_.view.top;
     const int x1 = std::max(sx, 0), x2 = std::min(sx + out.width - 1, kWidth - 1);
     for (int row = 0; row < out.height && x1 <= x2; ++row) {
         const int y = sy + row;
@@ -375,8 +379,8 @@ void Raster::putimage(int x, int y, const Image& image, int op) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<size_t>(image.width) * image.height)
         return;
-    const int sx = x + view_.left, sy = y + view_.top;
-    const ViewPort area = view_.clip ? view_ : ViewPort{0, 0, kWidth - 1, height_ - 1, false};
+    const int sx = x + st_.view.left, sy = y + st_.view.top;
+    const ViewPort area = st_.view.clip ? st_.view : ViewPort{0, 0, kWidth - 1, height_ - 1, false};
     const int x1 = std::max(sx, area.left), x2 = std::min(sx + image.width - 1, area.right);
     const int y1 = std::max(sy, area.top), y2 = std::min(sy + image.height - 1, area.bottom);
     for (int py = y1; py <= y2 && x1 <= x2; ++py) {

@@ -72,6 +72,28 @@ struct ViewPort {
     bool clip = true;
 };
 
+// What the drawing calls draw with: all that graphdefaults resets but the
+// palette.
+struct DrawingState {
+    int colour = 15;
+    int line_style = SOLID_LINE;
+    uint16_t line_pattern = 0xFFFF;
+    int thickness = NORM_WIDTH;
+    int fill_style = SOLID_FILL;
+    int fill_colour = 15;
+    std::array<uint8_t, 8> fill_pattern{};
+    std::array<uint8_t, 8> user_pattern{};
+    bool xor_mode = false;
+    ViewPort view{};
+    Point cp{};
+    int font = DEFAULT_FONT;
+    int direction = HORIZ_DIR;
+    int charsize = 1;
+    int user_mx = 1, user_dx = 1, user_my = 1, user_dy = 1;
+    int hjust = LEFT_TEXT;
+    int vjust = TOP_TEXT;
+};
+
 // A saved rectangle (getimage / putimage).
 struct Image {
     int width = 0, height = 0;
@@ -116,21 +138,26 @@ public:
     // Resets viewport, colours, styles, position, write mode, text settings
     // and the palette to their start values.
     void graphdefaults();
-    void setcolor(int colour) { colour_ = colour & 15; }
-    int getcolor() const { return colour_; }
+    // The same for the drawing state alone, the palette as it is.
+    void drawing_defaults();
+    // For drawing something over whatever is being drawn, and carrying on.
+    const DrawingState& drawing_state() const { return st_; }
+    void set_drawing_state(const DrawingState& state) { st_ = state; }
+    void setcolor(int colour) { st_.colour = colour & 15; }
+    int getcolor() const { return st_.colour; }
     // pattern is used with USERBIT_LINE; thickness NORM_WIDTH or THICK_WIDTH.
     void setlinestyle(int style, uint16_t pattern, int thickness);
-    uint16_t line_pattern() const { return line_pattern_; }
-    int line_thickness() const { return thickness_; }
+    uint16_t line_pattern() const { return st_.line_pattern; }
+    int line_thickness() const { return st_.thickness; }
     void setfillstyle(int style, int colour);
     void setfillpattern(const uint8_t pattern[8], int colour);
-    int fill_style() const { return fill_style_; }
-    int fill_colour() const { return fill_colour_; }
-    void setwritemode(int mode) { xor_mode_ = (mode == XOR_PUT); }
+    int fill_style() const { return st_.fill_style; }
+    int fill_colour() const { return st_.fill_colour; }
+    void setwritemode(int mode) { st_.xor_mode = (mode == XOR_PUT); }
     // Viewport in screen coordinates (limited to the screen); moves the
     // current position to its corner.
     void setviewport(int left, int top, int right, int bottom, bool clip);
-    ViewPort getviewsettings() const { return view_; }
+    ViewPort getviewsettings() const { return st_.view; }
 
     // --- primitives ---
     void cleardevice();    // whole screen to index 0, position to (0, 0)
@@ -138,12 +165,12 @@ public:
     void putpixel(int x, int y, int colour);
     int getpixel(int x, int y) const;  // 0 outside the screen
     void line(int x1, int y1, int x2, int y2);
-    void moveto(int x, int y) { cp_ = {x, y}; }
-    void moverel(int dx, int dy) { cp_ = {cp_.x + dx, cp_.y + dy}; }
+    void moveto(int x, int y) { st_.cp = {x, y}; }
+    void moverel(int dx, int dy) { st_.cp = {st_.cp.x + dx, st_.cp.y + dy}; }
     void lineto(int x, int y);
-    void linerel(int dx, int dy) { lineto(cp_.x + dx, cp_.y + dy); }
-    int getx() const { return cp_.x; }
-    int gety() const { return cp_.y; }
+    void linerel(int dx, int dy) { lineto(st_.cp.x + dx, st_.cp.y + dy); }
+    int getx() const { return st_.cp.x; }
+    int gety() const { return st_.cp.y; }
     void rectangle(int left, int top, int right, int bottom);
     void bar(int left, int top, int right, int bottom);
     // A polyline through the points (repeat the first point to close it).
@@ -167,7 +194,7 @@ public:
     // by mult/div in each direction.
     void setusercharsize(int multx, int divx, int multy, int divy);
     void settextjustify(int horiz, int vert);
-    int text_font() const { return font_; }
+    int text_font() const { return st_.font; }
     int textwidth(std::string_view text) const;
     int textheight(std::string_view text) const;
     void outtextxy(int x, int y, std::string_view text);
@@ -179,7 +206,7 @@ private:
     void update_shown();
     // Screen coordinates, by the clip rule.
     bool visible(int x, int y) const {
-        if (view_.clip) return x >= view_.left && x <= view_.right && y >= view_.top && y <= view_.bottom;
+        if (st_.view.clip) return x >= st_.view.left && x <= st_.view.right && y >= st_.view.top && y <= st_.view.bottom;
         return x >= 0 && x < kWidth && y >= 0 && y < height_;
     }
     void plot(int x, int y, int colour) {
@@ -206,23 +233,7 @@ private:
     Palette palette_{};  // the entries' own colours
     Palette shown_{};    // what they show (entry 0 may follow the background)
     int bkcolor_ = 0;
-    int colour_ = 15;
-    int line_style_ = SOLID_LINE;
-    uint16_t line_pattern_ = 0xFFFF;
-    int thickness_ = NORM_WIDTH;
-    int fill_style_ = SOLID_FILL;
-    int fill_colour_ = 15;
-    std::array<uint8_t, 8> fill_pattern_{};
-    std::array<uint8_t, 8> user_pattern_{};
-    bool xor_mode_ = false;
-    ViewPort view_{};
-    Point cp_{};
-    int font_ = DEFAULT_FONT;
-    int direction_ = HORIZ_DIR;
-    int charsize_ = 1;
-    int user_mx_ = 1, user_dx_ = 1, user_my_ = 1, user_dy_ = 1;
-    int hjust_ = LEFT_TEXT;
-    int vjust_ = TOP_TEXT;
+    DrawingState st_;
 };
 
 // The process's one screen surface (created at first use with height 480;

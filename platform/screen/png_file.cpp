@@ -1,8 +1,9 @@
-// The surface as an 8-bit palette PNG: the indexes as they are, the palette
-// scaled from 6 to 8 bits.
+// PNG files: the surface written as an 8-bit palette PNG (the indexes as they
+// are, the palette scaled from 6 to 8 bits), and pictures read from memory.
 #include <png.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "raster/raster.h"
 #include "screen/screen.h"
@@ -43,6 +44,22 @@ int save_png(const gfx::Raster& surface, const std::string& path, std::string& e
         error = "cannot write " + path;
         return -1;
     }
+    return 0;
+}
+
+int read_png_rgba(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!data || !png_image_begin_read_from_memory(&image, data, size)) return -1;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return -1;
+    }
+    rgba = std::move(pixels);
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
     return 0;
 }
 

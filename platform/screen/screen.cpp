@@ -65,6 +65,8 @@ void close() {
 
 bool is_headless() { return g_headless; }
 
+bool script_used_up() { return headless_script_used_up(); }
+
 bool key_pending() {
     pump();
     return !input().keys.empty();
@@ -96,7 +98,10 @@ void refresh() {
     if (g_backend) g_backend->present();
 }
 
-bool quit_requested() { return g_backend && g_backend->quit_requested(); }
+bool quit_requested() {
+    pump();
+    return g_backend && g_backend->quit_requested();
+}
 
 // --- mouse ---
 

@@ -15,8 +15,10 @@
 // The pointer is drawn over the surface when it is shown, never into it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace gfx {
 class Raster;
@@ -41,11 +43,17 @@ struct Options {
     bool fullscreen = false;  // SDL: full screen instead of a window
     bool mouse = true;        // false: mouse_reset reports no mouse
     std::string title = "fuzzy-workbench";
+    // SDL: the window's icon, a PNG in memory (none when empty).
+    const uint8_t* icon_png = nullptr;
+    size_t icon_png_size = 0;
 };
 
 // Exit status of a headless run whose script is used up while the program
 // waits for input.
 inline constexpr int kScriptEndStatus = 3;
+// True once a headless run is ending because its script is used up (the
+// end has said so on stderr; the program's exit handlers may keep quiet).
+bool script_used_up();
 
 // Opens the backend over the surface (which must outlive it). Headless runs
 // switch the clock to virtual time. Returns 0, or -1 with a reason in error
@@ -57,6 +65,9 @@ bool is_headless();
 // Writes the surface with its palette to a PNG file (no pointer). 0, or -1
 // with a reason in error.
 int save_png(const gfx::Raster& surface, const std::string& path, std::string& error);
+// Reads a PNG held in memory as rows of 8-bit RGBA pixels. 0, or -1 when it
+// is not a PNG that can be read.
+int read_png_rgba(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height);
 
 // --- keyboard ---
 bool key_pending();
@@ -72,7 +83,8 @@ int read_key();
 void wait_input(int ms);
 // Shows the surface if it changed (and handles window events).
 void refresh();
-// SDL: the window's close button was pressed since the last call.
+// The window's close button was pressed since the last call (headless: the
+// script's close). Takes in pending events first.
 bool quit_requested();
 
 // --- mouse services ---

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,16 +62,27 @@ QBrush ToQBrush(const Brush& brush)
     }
 }
 
-// Pixels on and off along a cosmetic line of each style, as the device
-// context draws them; an empty pattern is a solid line.
-const std::vector<int>& Pattern(PenStyle style)
+// Whether a cosmetic line of the style inks the pixel at pos, its coordinate
+// along the line's major axis. The patterns repeat as the device context's:
+// dash-dot 9 on, 6 off, 3 on, 6 off; dot 1 on, 1 off.
+bool Inked(PenStyle style, int pos)
 {
-    static const std::vector<int> solid, dash_dot = {9, 6, 3, 6}, dot = {1, 1};
-    return style == PenStyle::DashDot ? dash_dot : style == PenStyle::Dot ? dot : solid;
+    switch (style) {
+    case PenStyle::DashDot: {
+        const int p = ((pos % 24) + 24) % 24;
+        return p < 9 || (p >= 15 && p < 18);
+    }
+    case PenStyle::Dot: return (pos & 1) == 0;
+    default: return true;
+    }
 }
 
 // A one-pixel line straight into the image, end point excluded: Qt's own
 // line drawing costs a good microsecond a line, and the views draw hundreds.
+// A line gives the same pixels and the same pattern whichever way it is
+// drawn: it is stepped from its upper end, and the pattern is anchored to the
+// image's coordinates. A group of two vertices, drawn there and back, thus
+// keeps its pattern over a transparent background too.
 void DrawThinLine(QImage& image, const QLine& line, const Pen& pen, WriteMode mode,
                   ColorRef background, bool opaque)
 {
@@ -96,40 +108,36 @@ void DrawThinLine(QImage& image, const QLine& line, const Pen& pen, WriteMode mo
     }
     if (t0 > t1)
         return;
-    const bool end_clipped = t1 < 1;
     int ax = int(std::lround(x0 + t0 * dx)), ay = int(std::lround(y0 + t0 * dy));
-    const int bx = int(std::lround(x0 + t1 * dx)), by = int(std::lround(y0 + t1 * dy));
+    int bx = int(std::lround(x0 + t1 * dx)), by = int(std::lround(y0 + t1 * dy));
+    // The end point is drawn only where the image cut the line short.
+    bool first_drawn = true, last_drawn = t1 < 1;
+    if (by < ay || (by == ay && bx < ax)) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+        std::swap(first_drawn, last_drawn);
+    }
 
     const QRgb ink = qRgb(RedOf(pen.color), GreenOf(pen.color), BlueOf(pen.color));
     const QRgb paper = qRgb(RedOf(background), GreenOf(background), BlueOf(background));
-    const std::vector<int>& pattern = Pattern(pen.style);
-    std::size_t segment = 0;
-    int left_in_segment = pattern.empty() ? 0 : pattern[0];
-
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
+    const bool x_major = ddx >= -ddy;
     int err = ddx + ddy;
-    for (;;) {
+    for (bool first = true;; first = false) {
         const bool last = ax == bx && ay == by;
-        if (last && !end_clipped)
-            break;
-        bool on = true;
-        if (!pattern.empty()) {
-            on = segment % 2 == 0;
-            if (--left_in_segment == 0) {
-                segment = (segment + 1) % pattern.size();
-                left_in_segment = pattern[segment];
-            }
+        if ((!first || first_drawn) && (!last || last_drawn)) {
+            const bool on = Inked(pen.style, x_major ? ax : ay);
+            QRgb& pixel = reinterpret_cast<QRgb*>(bits + ay * stride)[ax];
+            if (mode == WriteMode::Invert)
+                pixel = on ? (~pixel | 0xff000000u) : pixel;
+            else if (on)
+                pixel = ink;
+            else if (opaque)
+                pixel = paper;
         }
-        QRgb& pixel = reinterpret_cast<QRgb*>(bits + ay * stride)[ax];
-        if (mode == WriteMode::Invert)
-            pixel = on ? (~pixel | 0xff000000u) : pixel;
-        else if (on)
-            pixel = ink;
-        else if (opaque)
-            pixel = paper;
         if (last)
             break;
         const int e2 = 2 * err;

@@ -9,6 +9,9 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 ChildWindow::ChildWindow(MyMDIClient& client, ChildKind kind) : client_(client), kind_(kind)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -22,7 +25,9 @@ QMdiSubWindow* ChildWindow::Frame() const
 
 ImageCanvas& ChildWindow::Image()
 {
-    const int w = std::max(1, width()), h = std::max(1, height());
+    // In the screen's own pixels, so that a scaled screen shows it sharp.
+    const double ratio = devicePixelRatioF();
+    const int w = std::max(1, int(std::ceil(width() * ratio))), h = std::max(1, int(std::ceil(height() * ratio)));
     if (!image_ || image_->width() != w || image_->height() != h) image_ = std::make_unique<ImageCanvas>(w, h);
     return *image_;
 }
@@ -50,8 +55,11 @@ void ChildWindow::paintEvent(QPaintEvent*)
 {
     client_.LayOut(*this);
     if (dirty_ && !client_.Busy()) Render();
+    const QImage& image = Image().image();
+    const double ratio = devicePixelRatioF();
     QPainter painter(this);
-    painter.drawImage(0, 0, Image().image());
+    // One image pixel on each device pixel.
+    painter.drawImage(QRectF(0, 0, image.width() / ratio, image.height() / ratio), image);
 }
 
 void ChildWindow::resizeEvent(QResizeEvent*)

@@ -21,7 +21,7 @@ public:
 
     ChildKind Kind() const { return kind_; }
     QMdiSubWindow* Frame() const;
-    // The off-screen image, sized to the client area.
+    // The off-screen image, sized to the client area in device pixels.
     ImageCanvas& Image();
     // Paints the window's contents into its image.
     void Render();

@@ -4,6 +4,7 @@
 #include "station_state.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -57,7 +58,20 @@ QAction* MainFrame::Item(QMenu* menu, const char* text, int id, const char* hint
 
 void MainFrame::BuildMenu()
 {
-    QMenu* file = menuBar()->addMenu("File");
+    // The menu widget is a row of two menu bars, Help at the right end. As it
+    // is not a menu bar itself, a child maximised from its title bar keeps
+    // its own title and buttons instead of putting them over the Help menu.
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    menus_ = new QMenuBar(row);
+    help_ = new QMenuBar(row);
+    layout->addWidget(menus_, 1);
+    layout->addWidget(help_);
+    setMenuWidget(row);
+
+    QMenu* file = menus_->addMenu("File");
     Item(file, "Load &Robot...", Cm::LoadRobot, "Load a robotic arm from a file.");
     Item(file, "Load &Scenery...", Cm::LoadScenery, "Load scenery from a file.");
     file->addSeparator();
@@ -65,7 +79,7 @@ void MainFrame::BuildMenu()
     file->addSeparator();
     Item(file, "E&xit\tAlt+x", Cm::Exit, "Exit", QKeySequence(Qt::ALT | Qt::Key_X));
 
-    QMenu* move = menuBar()->addMenu("Move");
+    QMenu* move = menus_->addMenu("Move");
     Item(move, "&New \tAlt+n", Cm::NewMove, "Open the text editor to edit a new move file.",
          QKeySequence(Qt::ALT | Qt::Key_N));
     Item(move, "&Load...", Cm::LoadMove, "Open and load a move file.");
@@ -76,7 +90,7 @@ void MainFrame::BuildMenu()
     move->addSeparator();
     Item(move, "&Take initial position", Cm::InitialPosition, "Sets the robot to its initial position.");
 
-    QMenu* view = menuBar()->addMenu("View");
+    QMenu* view = menus_->addMenu("View");
     QMenu* from = view->addMenu("Change view &from point...");
     Item(from, "&Left\t<", Cm::FromLeft, "", QKeySequence(Qt::Key_Left));
     Item(from, "&Right\t>", Cm::FromRight, "", QKeySequence(Qt::Key_Right));
@@ -92,7 +106,7 @@ void MainFrame::BuildMenu()
     Item(at, "Z0+\tShift + ^", Cm::AtZPlus, "", QKeySequence(Qt::SHIFT | Qt::Key_Up));
     Item(at, "Z0-\tShift + v", Cm::AtZMinus, "", QKeySequence(Qt::SHIFT | Qt::Key_Down));
 
-    QMenu* options = menuBar()->addMenu("Options");
+    QMenu* options = menus_->addMenu("Options");
     Item(options, "&Working mode Real / Virtual", Cm::WorkingMode, "Toggle between real and virtual working mode.");
     Item(options, "&Command mode Manual / Playback ", Cm::CommandMode,
          "Toggles between manual and playback command mode.");
@@ -111,17 +125,14 @@ void MainFrame::BuildMenu()
     Item(options, "Copy real position to virtual", Cm::CopyPosition,
          "Sets the virtual position of the robot to the real one.");
 
-    QMenu* windows = menuBar()->addMenu("Windows");
+    QMenu* windows = menus_->addMenu("Windows");
     Item(windows, "&Multiple Robot View", Cm::MultipleViews, "Use four windows to view the robot.");
     Item(windows, "&Zoom in Robot View", Cm::ZoomRobotView, "Use one zoomed window to view the robot.");
     Item(windows, "&Zoom in Move  View", Cm::ZoomMoveView,
          "Zoom in the move window and use one window for the robot.");
 
-    // Help stands at the right end of the menu bar.
-    auto* right = new QMenuBar(menuBar());
-    QMenu* help = right->addMenu("&Help");
+    QMenu* help = help_->addMenu("&Help");
     Item(help, "&About...", Cm::About, "Version information and developer's credit.");
-    menuBar()->setCornerWidget(right, Qt::TopRightCorner);
 }
 
 void MainFrame::BuildToolBar()

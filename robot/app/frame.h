@@ -10,6 +10,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 
 class MainFrame : public QMainWindow {
 public:
@@ -18,6 +19,9 @@ public:
     MyMDIClient* Client() const { return client_; }
     // The menu item of a command.
     QAction* Action(int id) const;
+    // The menu bar and, at its right end, the Help menu's bar.
+    QMenuBar* Menus() const { return menus_; }
+    QMenuBar* HelpMenu() const { return help_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -29,5 +33,7 @@ private:
     void BuildNumLockIndicator();
 
     MyMDIClient* client_;
+    QMenuBar* menus_ = nullptr;
+    QMenuBar* help_ = nullptr;
     std::map<int, QAction*> actions_;
 };

@@ -1,6 +1,11 @@
-// tavinor [--card=sim|hardware] [ROBOT [SCENERY [MOVE]]]: the robot station.
+// tavinor [--card=sim|hardware] [--iocard=FILE] [--user-dir] [ROBOT [SCENERY [MOVE]]]:
+// the robot station.
 #include "frame.h"
 #include "qt_dialogs.h"
+#include "station_state.h"
+#include "user_directory.h"
+
+#include "files/user_dirs.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -8,12 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char usage[] = "usage: tavinor [--card=sim|hardware] [ROBOT [SCENERY [MOVE]]]\n";
+const char usage[] = "usage: tavinor [--card=sim|hardware] [--iocard=FILE] [--user-dir] [ROBOT [SCENERY [MOVE]]]\n";
 
 int Usage()
 {
@@ -41,14 +47,20 @@ int main(int argc, char** argv)
         return 0;
     }
     const char* cardOption = nullptr;
-    std::vector<std::string> files;
+    std::string iocard;
+    bool userDirectory = false;
+    std::vector<std::string> loads;  // ROBOT [SCENERY [MOVE]]
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--card=", 7) == 0)
             cardOption = argv[i] + 7;
-        else if (argv[i][0] == '-' || files.size() == 3)
+        else if (std::strncmp(argv[i], "--iocard=", 9) == 0 && argv[i][9])
+            iocard = argv[i] + 9;
+        else if (std::strcmp(argv[i], "--user-dir") == 0)
+            userDirectory = true;
+        else if (argv[i][0] == '-' || loads.size() == 3)
             return Usage();
         else
-            files.push_back(argv[i]);
+            loads.push_back(argv[i]);
     }
     CardKind kind = CardKind::Hardware;
     if (!ChooseCardKind(cardOption, kind)) return Usage();
@@ -66,7 +78,16 @@ int main(int argc, char** argv)
     // Without a window manager a maximised window keeps its size: place it too.
     frame.setGeometry(frame.screen()->availableGeometry());
     frame.showMaximized();
-    frame.Client()->StartUp(kind);
-    frame.Client()->LoadFiles(files);
+    if (userDirectory) {
+        // Names given on the command line still mean what they meant where the
+        // station was started.
+        std::error_code error;
+        if (!iocard.empty()) iocard = std::filesystem::absolute(iocard, error).string();
+        for (std::string& file : loads) file = std::filesystem::absolute(file, error).string();
+        const std::string message = EnterUserDirectory(files::installed_data_directory() + "/korvalin");
+        if (!message.empty()) dialogs.message(BoxKind::Plain, ProgramTitle, message);
+    }
+    frame.Client()->StartUp(kind, iocard);
+    frame.Client()->LoadFiles(loads);
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "hourglass.h"
 #include "hardware.h"
 #include "motion_calls.h"
+#include "move_editor.h"
 #include "move.h"
 #include "pictures.h"
 #include "robot.h"
@@ -18,7 +19,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -29,6 +32,19 @@ std::string Format(const char* format, const std::string& text, int number = 0)
     char buffer[2048];
     std::snprintf(buffer, sizeof buffer, format, text.c_str(), number);
     return buffer;
+}
+
+// True when both name one file, even by different paths.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return a == b || std::filesystem::equivalent(a, b, error);
+}
+
+// The line naming the capacity a refused robot or scenery file went beyond.
+std::string LimitLine()
+{
+    return Robot.ExceededLimit.empty() ? "" : "\n" + Robot.ExceededLimit;
 }
 
 const char* Title(ChildKind kind)
@@ -72,9 +88,9 @@ bool MyMDIClient::Box(BoxKind kind, const std::string& text, const std::string& 
     return dialogs_.message(kind, caption, text);
 }
 
-void MyMDIClient::StartUp(CardKind kind)
+void MyMDIClient::StartUp(CardKind kind, const std::string& iocard)
 {
-    const std::string message = OpenCard(kind);
+    const std::string message = OpenCard(kind, iocard);
     if (!message.empty()) Box(BoxKind::Plain, message, ProgramTitle);
     ShowPicture(window(), ":/station/start.svg", 6);
 }
@@ -148,7 +164,8 @@ bool MyMDIClient::LoadRobotFile(const std::string& path)
         Box(BoxKind::Plain,
             result == -1 ? Format("Error : Cannot open robot description file '%s'.", path)
                          : Format("While loading robot description file '%s',\nan error was found in line number %i",
-                                  path, result),
+                                  path, result) +
+                               LimitLine(),
             ProgramTitle);
         RedrawChildren();
         return false;
@@ -214,7 +231,8 @@ void MyMDIClient::LoadSceneryFile(const std::string& path)
     else if (result > 0)
         Box(BoxKind::Plain,
             Format("While loading scenery description file '%s',\nan error was found in line number %i.", path,
-                   result),
+                   result) +
+                LimitLine(),
             ProgramTitle);
     Robot.ScnDefined = result == 0 ? 1 : 0;
     RedrawViews();
@@ -246,34 +264,85 @@ void MyMDIClient::CmUnloadScenery()
 
 void MyMDIClient::StartEditor(const std::string& file)
 {
-    const std::vector<std::string> argv = EditorCommand([](const char* name) { return std::getenv(name); }, file);
-    if (dialogs_.start_detached(argv)) return;
+    const char* newFile = "untitled.mov";
+    const EditorLaunch launch =
+        EditorCommand([](const char* name) { return std::getenv(name); }, file.empty() ? newFile : file);
+    if (!launch.error.empty()) {
+        Box(BoxKind::Plain, launch.error, ProgramTitle);
+        return;
+    }
+    if (launch.argv.empty()) {
+        OpenOwnEditor(file);
+        return;
+    }
+    // Another program needs a file to open. Opened for appending, so that an
+    // existing file keeps what it holds.
+    if (file.empty() && !std::ofstream(newFile, std::ios::app)) {
+        Box(BoxKind::Plain, Format("Unable to run %s", std::string("the editor: cannot create ") + newFile),
+            ProgramTitle);
+        return;
+    }
+    if (dialogs_.start_detached(launch.argv)) return;
     std::string command;
-    for (const std::string& word : argv) command += (command.empty() ? "" : " ") + word;
+    for (const std::string& word : launch.argv) command += (command.empty() ? "" : " ") + word;
     Box(BoxKind::Plain, Format("Unable to run %s", command), ProgramTitle);
+}
+
+void MyMDIClient::OpenOwnEditor(const std::string& file)
+{
+    std::erase_if(editors_, [](const QPointer<MoveEditor>& editor) { return editor.isNull(); });
+    for (MoveEditor* editor : editors_)
+        if (!file.empty() && SameFile(editor->FileName(), file)) {
+            editor->show();
+            editor->raise();
+            editor->activateWindow();
+            return;
+        }
+    auto* editor = new MoveEditor(dialogs_, [this](MoveEditor& saved) { MoveSaved(saved); }, window());
+    if (!file.empty() && !editor->Open(file)) {
+        delete editor;
+        return;
+    }
+    editors_.push_back(editor);
+    editor->show();
+    editor->activateWindow();
+}
+
+std::vector<MoveEditor*> MyMDIClient::Editors() const
+{
+    std::vector<MoveEditor*> open;
+    for (MoveEditor* editor : editors_)
+        if (editor) open.push_back(editor);
+    return open;
+}
+
+void MyMDIClient::MoveSaved(MoveEditor& editor)
+{
+    // A move is loaded for a robot, and not while an operation runs.
+    if (!Robot.Defined || busy_) return;
+    const std::string path = editor.FileName();
+    const bool loaded = Move.Defined && SameFile(Move.FileName, path);
+    if (!Box(BoxKind::Question,
+             Format(loaded ? "The move file '%s' was saved.\nDo you want to load it again ?"
+                           : "The move file '%s' was saved.\nDo you want to load it ?",
+                    path),
+             ProgramTitle))
+        return;
+    const int result = LoadMoveFile(path);
+    if (result > 0) editor.GoToLine(result);
 }
 
 void MyMDIClient::CmNewMove()
 {
-    const char* file = "untitled.mov";
-    // Opened for appending, so that an existing file keeps what it holds.
-    if (!std::ofstream(file, std::ios::app)) {
-        Box(BoxKind::Plain, Format("Unable to run %s", std::string("the editor: cannot create ") + file),
-            ProgramTitle);
-        return;
-    }
-    StartEditor(file);
+    StartEditor("");
 }
 
 void MyMDIClient::CmEditMove()
 {
-    if (Move.Defined)
-        StartEditor(Move.FileName);
-    else
-        CmNewMove();
+    StartEditor(Move.Defined ? Move.FileName : "");
 }
 
-void MyMDIClient::LoadMoveFile(const std::string& path)
+int MyMDIClient::LoadMoveFile(const std::string& path)
 {
     int result;
     {
@@ -290,6 +359,7 @@ void MyMDIClient::LoadMoveFile(const std::string& path)
     if (result == 0) Move.FileName = path;
     RedrawMove();
     RedrawInfo();
+    return result;
 }
 
 void MyMDIClient::CmLoadMove()
@@ -349,7 +419,6 @@ void MyMDIClient::CmExecute()
                 Robot.PrintPos(info_->Image(), info_->Image().width(), info_->Image().height());
                 info_->ShowImage();
             };
-            RunInitialPosition();
             RunMove();
         });
     } else {
@@ -483,9 +552,16 @@ ViewWindow* MyMDIClient::ChosenView() const
     return active ? active : View(ChildKind::Side1View);
 }
 
+void MyMDIClient::RestoreMaximised()
+{
+    for (ChildWindow* child : children_)
+        if (child->Frame()->isMaximized()) child->Frame()->showNormal();
+}
+
 void MyMDIClient::CmMultipleViews()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (FourViews && !ZoomInMove) {
         RedrawChildren();
         return;
@@ -503,6 +579,7 @@ void MyMDIClient::CmMultipleViews()
 void MyMDIClient::CmZoomRobotView()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (!FourViews && !ZoomInMove) {
         RedrawChildren();
         return;
@@ -521,6 +598,7 @@ void MyMDIClient::CmZoomRobotView()
 void MyMDIClient::CmZoomMoveView()
 {
     if (!ChildrenExist) return;
+    RestoreMaximised();
     if (ZoomInMove) {
         RedrawChildren();
         return;
@@ -537,6 +615,10 @@ void MyMDIClient::CmZoomMoveView()
 bool MyMDIClient::CanClose()
 {
     if (!Box(BoxKind::Question, "Do you really want to quit?", "Request to exit")) return false;
+    const std::vector<MoveEditor*> editors = Editors();
+    for (MoveEditor* editor : editors)
+        if (!editor->MayClose()) return false;
+    for (MoveEditor* editor : editors) editor->CloseAsked();
     if (!SimOnlyMode) {
         if (Robot.PositionVerified &&
             Box(BoxKind::Question,

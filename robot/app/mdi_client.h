@@ -9,19 +9,23 @@
 #include "station_dialogs.h"
 
 #include <QMdiArea>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
 #include <string>
 #include <vector>
 
+class MoveEditor;
+
 class MyMDIClient : public QMdiArea {
 public:
     explicit MyMDIClient(StationDialogs& dialogs, QWidget* parent = nullptr);
     ~MyMDIClient() override;
 
-    // Opens the card, reports a failure and shows the start picture.
-    void StartUp(CardKind kind);
+    // Opens the card (its configuration named by iocard, else found), reports
+    // a failure and shows the start picture.
+    void StartUp(CardKind kind, const std::string& iocard = {});
     // Loads ROBOT [SCENERY [MOVE]] as the load commands would, without dialogs.
     void LoadFiles(const std::vector<std::string>& files);
 
@@ -54,6 +58,8 @@ public:
     MovementWindow* MoveWindow() const { return move_; }
     InfoWindow* Info() const { return info_; }
     bool RefreshRunning() const { return refresh_.isActive(); }
+    // The station's own move editors that are open.
+    std::vector<MoveEditor*> Editors() const;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -71,9 +77,15 @@ private:
 
     bool LoadRobotFile(const std::string& path);
     void LoadSceneryFile(const std::string& path);
-    void LoadMoveFile(const std::string& path);
+    // The move reader's result: 0, -1 or the bad line.
+    int LoadMoveFile(const std::string& path);
     void CreateChildren();
+    // Opens file (empty: a new move) in the user's editor, else in the
+    // station's own.
     void StartEditor(const std::string& file);
+    void OpenOwnEditor(const std::string& file);
+    // Offers to load a move the station's editor saved.
+    void MoveSaved(MoveEditor& editor);
 
     void CmLoadRobot();
     void CmLoadScenery();
@@ -89,6 +101,9 @@ private:
     void CmWorkingMode();
     void CmTimeScaling();
     void CmCopyPosition();
+    // A child maximised from its title bar takes its place again, so that
+    // the arrangements below hold.
+    void RestoreMaximised();
     void CmMultipleViews();
     void CmZoomRobotView();
     void CmZoomMoveView();
@@ -109,6 +124,7 @@ private:
     QTimer refresh_;
     SurpriseWord surprise_;
     std::vector<ChildWindow*> children_;
+    std::vector<QPointer<MoveEditor>> editors_;
     std::array<ViewWindow*, 4> views_{};
     MovementWindow* move_ = nullptr;
     InfoWindow* info_ = nullptr;

@@ -3,9 +3,10 @@
 #include "card_io.h"
 #include "move.h"
 
-std::string OpenCard(CardKind kind)
+std::string OpenCard(CardKind kind, const std::string& named)
 {
-    return StartIOCard("iocard.cfg", kind);
+    const IOCardFile file = FindIOCardFile(StationIOCardSearch(named), kind);
+    return StartIOCard(file.path.c_str(), kind, file.name);
 }
 
 void PlaceSimulatedArm()
@@ -20,7 +21,7 @@ void RunInitialPosition()
 
 void RunMove()
 {
-    Move.Execute();
+    ExecuteMove();
 }
 
 void RunSimulation(const SimulationView* active, const SimulationView& simulationWin, Canvas* moveWindow)

@@ -8,12 +8,14 @@
 
 #include <string>
 
-// Reads iocard.cfg from the working directory and opens the card; the
-// message to show, empty when the card is ready.
-std::string OpenCard(CardKind kind);
+// Reads the card's configuration (the file named, else the one the station
+// finds) and opens the card; the message to show, empty when the card is
+// ready.
+std::string OpenCard(CardKind kind, const std::string& named);
 // Puts the arm of the loaded robot behind the simulated card, if in use.
 void PlaceSimulatedArm();
 void RunInitialPosition();
+// The initial position (homing first when the position is unknown), then the move.
 void RunMove();
 void RunSimulation(const SimulationView* active, const SimulationView& simulationWin, Canvas* moveWindow);
 void Jog(int motor, bool up);

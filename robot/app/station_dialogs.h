@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The answers to "save the changes?".
+enum class SaveChoice { Save, Discard, Cancel };
+
 enum class BoxKind {
     Plain,        // OK
     Stop,         // OK with a stop icon
@@ -29,4 +32,13 @@ public:
     // Starts a program detached from the station, without a shell; false when
     // it cannot be started.
     virtual bool start_detached(const std::vector<std::string>& argv) = 0;
+
+    // The file to save to, empty when cancelled: the dialog starts at
+    // suggested and asks before it lets an existing file be replaced. By
+    // default nothing is saved.
+    virtual std::string save_file(const std::string& filter, const std::string& defaultExt,
+                                  const std::string& suggested);
+    // Save, Discard or Cancel for text that was changed; by default the text
+    // is kept.
+    virtual SaveChoice unsaved_changes(const std::string& caption, const std::string& text);
 };

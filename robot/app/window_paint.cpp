@@ -139,7 +139,8 @@ void PaintInformation(Canvas& dc)
     }
     dc.set_text_color(previousColor);
     dc.set_font(previousFont);
-    if (Robot.Defined) Robot.PrintPos(dc, dc.width(), dc.height());
+    // Without a robot the position rows show " ? ".
+    Robot.PrintPos(dc, dc.width(), dc.height());
     Display.info = &dc;
     Display.info_width = dc.width();
     Display.info_height = dc.height();

@@ -1,9 +1,13 @@
+#include "card_io.h"
+#include "files/user_dirs.h"
 #include "hardware.h"
 #include "model_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,4 +80,60 @@ TEST(IOCardFile, AnswersEachBadLineWithItsNumber)
         EXPECT_EQ(LoadIOData(dir.Write("IOCARD.CFG", file.Text()).c_str()), expected) << kept;
     }
     EXPECT_EQ(LoadIOData((dir.Path() + "/none.cfg").c_str()), -1);
+}
+
+TEST(IOCardFile, IsLookedForInTurnAndTheSampleOnlyServesTheSimulatedCard)
+{
+    // Each place holds the file only where a case puts it.
+    TempDir work, config, installed, shipped;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work.Path());
+    const std::string sample = shipped.Write("IOCARD.CFG", "sample");
+    const IOCardSearch search{"", {".", config.Path(), installed.Path()}, sample};
+    const struct {
+        const char* what;
+        bool inWork, inConfig, inInstalled;
+        std::string named;
+        CardKind kind;
+        std::string path, name;
+    } cases[] = {
+        {"named", true, true, true, "/my/card.cfg", CardKind::Hardware, "/my/card.cfg", "/my/card.cfg"},
+        {"working directory first", true, true, true, "", CardKind::Hardware, "./iocard.cfg", "IOCARD.CFG"},
+        {"then the user's", false, true, true, "", CardKind::Hardware, config.Path() + "/IoCard.Cfg",
+         config.Path() + "/IoCard.Cfg"},
+        {"then the installation's", false, false, true, "", CardKind::Simulated, installed.Path() + "/IOCARD.CFG",
+         installed.Path() + "/IOCARD.CFG"},
+        {"the sample for the simulated card", false, false, false, "", CardKind::Simulated, sample, sample},
+        {"none for the real card", false, false, false, "", CardKind::Hardware, "iocard.cfg", "IOCARD.CFG"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove("iocard.cfg");
+        std::filesystem::remove(config.Path() + "/IoCard.Cfg");
+        std::filesystem::remove(installed.Path() + "/IOCARD.CFG");
+        if (c.inWork) work.Write("iocard.cfg", "");
+        if (c.inConfig) config.Write("IoCard.Cfg", "");
+        if (c.inInstalled) installed.Write("IOCARD.CFG", "");
+        IOCardSearch s = search;
+        s.named = c.named;
+        const IOCardFile found = FindIOCardFile(s, c.kind);
+        EXPECT_EQ(found.path, c.path) << c.what;
+        EXPECT_EQ(found.name, c.name) << c.what;
+    }
+    std::filesystem::current_path(before);
+}
+
+TEST(IOCardFile, TheStationsPlaces)
+{
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", "/conf", 1);
+    const IOCardSearch search = StationIOCardSearch("x.cfg");
+    EXPECT_EQ(search.named, "x.cfg");
+    const std::string share = files::installed_data_directory();
+    EXPECT_EQ(search.dirs, (std::vector<std::string>{".", "/conf/tavinor", share + "/tavinor"}));
+    EXPECT_EQ(search.sample, share + "/korvalin/IOCARD.CFG");
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }

@@ -154,12 +154,25 @@ TEST_F(Kinematics, PositionTexts)
     Robot.qSteps[1] = 305;  // 30.5 degrees, 20.5 from the zero
     EXPECT_EQ(Robot.JointsText(), "Joints : {020}.") << "truncated toward zero";
 
-    Time = 2.25f;
-    Move.FullTime = 10.96f;
-    TimeScaling = 1.0f;
-    EXPECT_EQ(Robot.TimeText(), "Time : t=2.2 , tf=10.10 , Scaling factor : 1.0");
+    // Each value rounded to tenths: the digit carries into the integer part.
+    const struct {
+        float time, full, scaling;
+        const char* text;
+    } cases[] = {
+        {2.25f, 10.96f, 1.0f, "Time : t=2.2 , tf=11.0 , Scaling factor : 1.0"},
+        {1.96f, 9.96f, 0.04f, "Time : t=2.0 , tf=10.0 , Scaling factor : 0.0"},
+        {0.f, 3276.76f, 2.5f, "Time : t=0.0 , tf=3276.8 , Scaling factor : 2.5"},
+        {0.04f, 100000.f, 0.96f, "Time : t=0.0 , tf=100000.0 , Scaling factor : 1.0"},
+    };
+    for (const auto& c : cases) {
+        Time = c.time;
+        Move.FullTime = c.full;
+        TimeScaling = c.scaling;
+        EXPECT_EQ(Robot.TimeText(), c.text);
+    }
     Time = 0;
     Move.FullTime = 0;
+    TimeScaling = 1.0f;
 }
 
 TEST_F(Kinematics, PrintPosDrawsTheTimeRowOnlyInPlayback)

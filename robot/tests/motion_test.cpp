@@ -1,6 +1,7 @@
 // Executing moves on the simulated card, on virtual time.
 #include "alerts.h"
 #include "card_io.h"
+#include "event_pump.h"
 #include "hardware.h"
 #include "model_files.h"
 #include "motion.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +41,7 @@ protected:
     }
     void TearDown() override
     {
+        StopRequested = false;
         AttachCard(nullptr);
         set_motion_clock(nullptr);
         set_alerts(nullptr);
@@ -89,6 +92,24 @@ protected:
     TempDir dir;
 };
 
+// A window system that notes when it is served and asks to stop at a given
+// serving (0: never).
+class StopAt : public EventPump {
+public:
+    explicit StopAt(int serving = 0) : stop_at(serving) { set_event_pump(this); }
+    ~StopAt() override { set_event_pump(nullptr); }
+    void serve() override
+    {
+        times.push_back(motion_clock().now_ns());
+        if (int(times.size()) != stop_at) return;
+        StopRequested = true;
+        if (stopping) stopping();
+    }
+    int stop_at;
+    std::function<void()> stopping;
+    std::vector<std::int64_t> times;
+};
+
 // Two joints: joint 1 starts at its maximum (90 degrees), joint 2 at its
 // minimum (0); 0.1 degree and 0.5 a step.
 std::string LimitArm()
@@ -119,22 +140,36 @@ TEST_F(Motion, HomingRunsEachJointIntoTheSwitchOnTheWayToItsInitialPosition)
         SCOPED_TRACE(c.what);
         LoadRobot(c.robot.c_str());
         Connect(c.start);
+        // Where homing left the motors, taken when the run to the initial
+        // position begins.
+        std::vector<MotionLeg> legs;
+        std::vector<std::int32_t> homed, arm;
+        Display.leg_started = [&](MotionLeg leg) {
+            legs.push_back(leg);
+            for (int m = 1; m <= nMotors; ++m) {
+                homed.push_back(Robot.qSteps[m]);
+                arm.push_back(card.steps(m));
+            }
+        };
         TakeInitialPosition();
         EXPECT_EQ(Robot.PositionVerified, 1);
+        ASSERT_EQ(legs, (std::vector<MotionLeg>{MotionLeg::Homing, MotionLeg::InitialPosition}));
         for (int m = 1; m <= nMotors; ++m) {
             const char end = c.ends[std::size_t(m - 1)];
             const std::int32_t expected = end == 'u' ? Steps(m, Robot.JointMax[m])
                                           : end == 'l' ? Steps(m, Robot.JointMin[m])
                                                        : Steps(m, Robot.q0[m]);
-            EXPECT_EQ(Robot.qSteps[m], expected) << "motor " << m;
-            EXPECT_EQ(card.steps(m), expected) << "the arm, motor " << m;
-        }
-        // Now known: the next run goes straight to the initial position.
-        TakeInitialPosition();
-        for (int m = 1; m <= nMotors; ++m) {
+            const std::size_t i = std::size_t(nMotors + m - 1);
+            EXPECT_EQ(homed[i], expected) << "motor " << m;
+            EXPECT_EQ(arm[i], expected) << "the arm, motor " << m;
+            // Then on to the initial position.
             EXPECT_EQ(Robot.qSteps[m], Steps(m, Robot.q0[m])) << "motor " << m;
             EXPECT_EQ(card.steps(m), Robot.qSteps[m]) << "the arm, motor " << m;
         }
+        // Now known: the next run goes straight to the initial position.
+        legs.clear();
+        TakeInitialPosition();
+        EXPECT_EQ(legs, std::vector<MotionLeg>{MotionLeg::InitialPosition});
     }
     EXPECT_TRUE(messages.texts.empty());
 }
@@ -208,12 +243,14 @@ TEST_F(Motion, EachMotorOfAPhaseStopsAtItsOwnTarget)
     std::vector<std::pair<std::int64_t, std::int64_t>> phases;  // passes, virtual ns at the end
     Display.phase_done = [&](int, std::int64_t passes, double) { phases.push_back({passes, clock.now_ns()}); };
     // 100 steps at period 2 and 300 steps down at period 5; motor 5 is already there.
-    RunPhase({{1, {one + 100, 2}}, {3, {three - 300, 5}}, {5, {five, 4}}});
+    RunPhase({{1, {one + 100, 2}}, {3, {three - 300, 5}}, {5, {five, 4}}, {6, {Robot.qSteps[6] + 50, IdlePeriod}}});
     EXPECT_EQ(Robot.qSteps[1], one + 100);
     EXPECT_EQ(Robot.qSteps[3], three - 300);
+    EXPECT_EQ(Robot.qSteps[6], card.steps(6));
     EXPECT_EQ(card.steps(1), one + 100);
     EXPECT_EQ(card.steps(3), three - 300);
     EXPECT_EQ(card.steps_taken(5), 0) << "a motor at its target stays idle";
+    EXPECT_EQ(card.steps_taken(6), 0) << "a motor without a period stays idle";
     ASSERT_EQ(phases.size(), 1u);
     EXPECT_EQ(phases[0].first, 299 * 5 + 1) << "the slowest motor's passes";
 
@@ -237,6 +274,7 @@ TEST_F(Motion, ALatePassDoesNotHurryThePassesAfterIt)
             if (++waits == 10) now += 3'000'000;
             starts.push_back(now);
         }
+        void sleep_until(std::int64_t deadline) override { wait_until(deadline); }
         std::int64_t now = 0;
         int waits = 0;
         std::vector<std::int64_t> starts;
@@ -250,6 +288,87 @@ TEST_F(Motion, ALatePassDoesNotHurryThePassesAfterIt)
     for (std::size_t i = 1; i < late.starts.size(); ++i) {
         const std::int64_t gap = late.starts[i] - late.starts[i - 1];
         EXPECT_EQ(gap, i == 9 ? 3'500'000 : 500'000) << "pass " << i;
+    }
+}
+
+TEST_F(Motion, LongRunsServeTheWindowSystemAndShowProgressTenTimesASecond)
+{
+    LoadRobot("assets/robots/quorvel.rbt");
+    Connect();
+    for (int m = 1; m <= 6; ++m) Verified(m, card.steps(m));
+    int shown = 0;
+    Display.progress = [&] { ++shown; };
+    StopAt pump;
+    // 2 s of pulses after a pause of 1 s.
+    const std::int64_t begin = clock.now_ns();
+    RunPhase({{1, {Robot.qSteps[1] + 2000, 2}}}, 1.0f);
+    const std::int64_t end = clock.now_ns();
+    ASSERT_FALSE(pump.times.empty());
+    std::int64_t last = begin, longest = 0;
+    for (std::int64_t t : pump.times) {
+        longest = std::max(longest, t - last);
+        last = t;
+    }
+    longest = std::max(longest, end - last);
+    EXPECT_LE(longest, ServePeriodNs + 1'000'000) << "through the pause and the passes";
+    EXPECT_NEAR(shown, 20, 1) << "while the motors run";
+}
+
+TEST_F(Motion, StopEndsEachRunAtTheNextPassWithThePositionKept)
+{
+    LoadRobot("assets/robots/quorvel.rbt");
+    struct Case {
+        const char* what;
+        bool verified;
+        int serving;  // the serving that asks to stop
+        MotionLeg last;
+    };
+    // A serving every 20 ms: homing and the way to the initial position take
+    // longer than a second, the move starts with a pause of 1 s.
+    const Case cases[] = {
+        {"homing", false, 10, MotionLeg::Homing},
+        {"the way to the initial position", true, 10, MotionLeg::InitialPosition},
+        {"the pause before a phase", true, 1, MotionLeg::Move},
+        {"a phase", true, 60, MotionLeg::Move},
+    };
+    const std::string file = dir.Write("m.mov", "Start:\nMOVE JOINT 1,60,1000,1\nMOVE JOINT 2,10,1000,0\nEND\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Robot.PositionVerified = 0;
+        Connect({1000, 500, 4000, 9000, -3000, 3000});
+        if (c.verified) {
+            // Known: away from the initial position, or at it for the move.
+            for (int m = 1; m <= 6; ++m) Verified(m, card.steps(m));
+            if (c.last == MotionLeg::Move)
+                for (int m = 1; m <= 6; ++m) Verified(m, Steps(m, Robot.q0[m]));
+        }
+        ASSERT_EQ(Move.OpenMove(file.c_str()), 0);
+        std::vector<MotionLeg> legs;
+        Display.leg_started = [&](MotionLeg leg) { legs.push_back(leg); };
+        std::vector<std::int64_t> taken;
+        StopRequested = false;
+        StopAt pump(c.serving);
+        pump.stopping = [&] {
+            for (int m = 1; m <= 6; ++m) taken.push_back(card.steps_taken(m));
+        };
+        ExecuteMove();
+        ASSERT_TRUE(StopRequested);
+        ASSERT_FALSE(legs.empty());
+        EXPECT_EQ(legs.back(), c.last);
+        EXPECT_EQ(ActiveMotors, 0);
+        for (int m = 1; m <= 6; ++m) EXPECT_EQ(MotorDirection[m], Idle) << m;
+        EXPECT_EQ(Robot.PositionVerified, c.verified ? 1 : 0);
+        for (int m = 1; m <= 6; ++m) {
+            if (c.verified) {
+                EXPECT_EQ(Robot.qSteps[m], card.steps(m)) << "motor " << m;
+            }
+            EXPECT_EQ(card.steps_taken(m), taken.at(std::size_t(m - 1))) << "a pulse after the stop, motor " << m;
+        }
+        if (c.last == MotionLeg::Move) {
+            EXPECT_EQ(card.steps(2), Steps(2, Robot.q0[2])) << "the second phase ran";
+        }
+        EXPECT_LE(clock.now_ns() - pump.times.back(), 1'000'000) << "ended at once";
+        StopRequested = false;
     }
 }
 

@@ -25,6 +25,8 @@ struct LineCase {
     int line;
     std::string content;
     int expected;
+    // The capacity the message names, when the line goes beyond one.
+    std::string limit = "";
 };
 
 std::string Surface(int vertices)
@@ -42,11 +44,11 @@ TEST(RobotFile, AnswersEachBadLineWithItsNumber)
     // point counts 22-24, points 26-31, lines 33-34, surfaces 36-37, colours 39-40.
     const std::vector<LineCase> cases = {
         {"no joints", 4, "Joints : 0", 4},
-        {"nine joints", 4, "Joints : 9", 4},
-        {"200 points", 5, "Points : 200", 5},
-        {"200 lines", 6, "Lines : 200", 6},
+        {"nine joints", 4, "Joints : 9", 4, "A robot has at most 8 joints."},
+        {"200 points", 5, "Points : 200", 5, "A file has at most 199 points."},
+        {"200 lines", 6, "Lines : 200", 6, "A file has at most 199 lines."},
         {"negative surface count", 7, "Surfaces : -1", 7},
-        {"100 colours", 8, "Colors : 100", 8},
+        {"100 colours", 8, "Colors : 100", 8, "The robot and the scenery have at most 99 colours together."},
         {"type word ROT", 11, "1 -90 90 0 0.1 1000 \"ROT\"", 11},
         {"type word Rotary", 11, "1 -90 90 0 0.1 1000 \"Rotary\"", 0},
         {"type word rotary", 11, "1 -90 90 0 0.1 1000 \"rotary\"", 0},
@@ -65,7 +67,7 @@ TEST(RobotFile, AnswersEachBadLineWithItsNumber)
         {"negative line end", 34, "-4 1", 34},
         {"surface vertex P", 36, "0 1 6 -1", 36},
         {"surface without colour code", 36, "0 1 2", 36},
-        {"surface of 500 vertices", 36, Surface(500), 36},
+        {"surface of 500 vertices", 36, Surface(500), 36, "A surface has at most 100 vertices."},
         {"surface of 100 vertices", 36, Surface(100), 0},
         {"colour code beyond the palette", 37, "3 4 5 -100", 37},
         {"colour code at the palette's end", 37, "3 4 5 -99", 0},
@@ -75,13 +77,14 @@ TEST(RobotFile, AnswersEachBadLineWithItsNumber)
         {"name of 5000 characters", 3, "Name : \"" + std::string(5000, 'n') + "\"", 3},
         {"octal count", 5, "Points : 06", 0},
         {"hexadecimal count", 5, "Points : 0x6", 0},
-        {"huge count", 5, "Points : 99999999999999999999999", 5},
+        {"huge count", 5, "Points : 99999999999999999999999", 5, "A file has at most 199 points."},
     };
     TempDir dir;
     for (const LineCase& c : cases) {
         FileLines file = RobotSpec{}.Build();
         file.Line(c.line) = c.content;
         EXPECT_EQ(Load(dir, file), c.expected) << c.what;
+        EXPECT_EQ(Robot.ExceededLimit, c.limit) << c.what;
     }
 }
 
@@ -242,10 +245,24 @@ TEST(RobotFile, RefusesConnectionsBeyondTheObjectsCapacity)
     const int firstSurfaceLine =
         int(std::find(file.lines.begin(), file.lines.end(), "Surfaces") - file.lines.begin()) + 2;
     EXPECT_EQ(Load(dir, file), firstSurfaceLine + 63);
+    EXPECT_EQ(Robot.ExceededLimit, "The solids hold at most 512 connections.");
 
     // Base quads add 12 base wireframe entries each, without a duplicate test.
     spec.links = {4, 0};
     EXPECT_EQ(Load(dir, spec.Build()), firstSurfaceLine + 42);
+    EXPECT_EQ(Robot.ExceededLimit, "The base's lines hold at most 512 connections.");
+
+    // Lines between moving points: three entries each, 170 fit.
+    spec.links = {0, 4};
+    spec.surfaces = {};
+    spec.lines.assign(171, "1 2");
+    file = spec.Build();
+    const int firstLine = int(std::find(file.lines.begin(), file.lines.end(), "Lines") - file.lines.begin()) + 2;
+    EXPECT_EQ(Load(dir, file), firstLine + 170);
+    EXPECT_EQ(Robot.ExceededLimit, "The robot's lines hold at most 512 connections.");
+    spec.lines.resize(170);
+    EXPECT_EQ(Load(dir, spec.Build()), 0);
+    EXPECT_EQ(Robot.ExceededLimit, "") << "a file that loads leaves no limit behind";
 }
 
 TEST(RobotFile, BuiltInNameOverridesTheGripperJoint)

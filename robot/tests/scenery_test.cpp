@@ -36,6 +36,8 @@ struct LineCase {
     int line;
     std::string content;
     int expected;
+    // The capacity the message names, when the line goes beyond one.
+    std::string limit = "";
 };
 
 }  // namespace
@@ -45,10 +47,11 @@ TEST_F(Scenery, AnswersEachBadLineWithItsNumber)
     // Points on 9-12, line 14, surface 16, colour 18.
     const std::vector<LineCase> cases = {
         {"no points", 4, "Points : 0", 4},
-        {"200 points", 4, "Points : 200", 4},
+        {"200 points", 4, "Points : 200", 4, "A file has at most 199 points."},
         {"negative lines", 5, "Lines : -1", 5},
-        {"200 surfaces", 6, "Surfaces : 200", 6},
-        {"colours beyond the shared palette", 7, "Colors : 97", 7},
+        {"200 surfaces", 6, "Surfaces : 200", 6, "A file has at most 199 surfaces."},
+        {"colours beyond the shared palette", 7, "Colors : 97", 7,
+         "The robot and the scenery have at most 99 colours together."},
         {"point number P", 9, "4 0 0 0", 9},
         {"line end P", 14, "0 4", 14},
         {"surface vertex P", 16, "0 1 4 -1", 16},
@@ -60,6 +63,7 @@ TEST_F(Scenery, AnswersEachBadLineWithItsNumber)
         FileLines file = ScenerySpec{}.Build();
         file.Line(c.line) = c.content;
         EXPECT_EQ(Load(file), c.expected) << c.what;
+        EXPECT_EQ(Robot.ExceededLimit, c.limit) << c.what;
     }
     for (std::size_t kept = 0; kept < 18; ++kept) {
         FileLines whole = ScenerySpec{}.Build();
@@ -129,4 +133,15 @@ TEST_F(Scenery, RefusesMergedListsBeyondCapacity)
     const int firstSurface = 15;  // no lines: two free lines after the points
     ASSERT_EQ(file.Line(firstSurface - 1), "Surfaces");
     EXPECT_EQ(Load(file), firstSurface + 42);
+    EXPECT_EQ(Robot.ExceededLimit, "The scenery's lines hold at most 512 connections.");
+
+    // The scenery's triangles follow the robot's in one solid, 4 entries
+    // each: a robot of 120 moving triangles leaves room for 7.
+    RobotSpec robot;
+    robot.links = {0, 3, 3};
+    robot.surfaces.assign(120, "0 1 2 -1");
+    ASSERT_EQ(Robot.OpenRobot(dir.Write("big.rbt", robot.Build().Text()).c_str()), 0);
+    spec.surfaces.assign(8, "0 1 2 -1");
+    EXPECT_EQ(Load(spec.Build()), firstSurface + 7);
+    EXPECT_EQ(Robot.ExceededLimit, "The robot's and the scenery's solids together hold at most 512 connections.");
 }

@@ -1,6 +1,7 @@
 // Simulating a move in a view and drawing the move chart.
 #include "card_io.h"
 #include "common.h"
+#include "event_pump.h"
 #include "image_canvas.h"
 #include "model_files.h"
 #include "motion.h"
@@ -35,6 +36,8 @@ protected:
     {
         set_motion_clock(nullptr);
         TimeScaling = 1;
+        StopRequested = false;
+        Display = MotionDisplay{};
     }
 
     static bool Same(ImageCanvas& a, ImageCanvas& b)
@@ -90,6 +93,68 @@ TEST_F(Simulation, PlaysTheMoveInScaledTimeAndLeavesNoTrails)
     const SimulationView active{&other, VECTOR{600, -1400, 900}, At};
     SimulateMove(&active, front, nullptr);
     EXPECT_FALSE(Blank(other));
+}
+
+TEST_F(Simulation, DrawsNoMoreFramesThanTheDisplayShowsAndSleepsBetweenThem)
+{
+    struct Case {
+        double display;  // refresh rate
+        float scaling;
+        double fps;      // frames a second of wall time
+    };
+    ImageCanvas view(160, 120);
+    for (const Case c : {Case{60, 2, 60}, Case{144, 0.5f, 60}, Case{30, 1, 30}}) {
+        SCOPED_TRACE(testing::Message() << "display " << c.display << " scaling " << c.scaling);
+        // Time passes only while the simulation sleeps.
+        VirtualMotionClock still;
+        set_motion_clock(&still);
+        Display.frame_rate = c.display;
+        TimeScaling = c.scaling;
+        SimulateMove(nullptr, SimulationView{&view, FrontFrom, At}, nullptr);
+        const double wall = double(still.now_ns()) * 1e-9;
+        const double target = Move.FullTime / c.scaling;
+        EXPECT_NEAR(wall, target, target * 0.01);
+        EXPECT_NEAR(FrameRate * Move.FullTime / wall, c.fps, 1.0);
+    }
+}
+
+TEST_F(Simulation, StopLeavesTheArmAndTheTimeCursorAtTheStopTime)
+{
+    ImageCanvas view(320, 240), chart(300, 200);
+    Move.Draw(chart);
+    ImageCanvas fresh(300, 200);
+    fresh.copy_from(chart, Rect{0, 0, 300, 200}, Point{0, 0});
+    // Stops at the 50th frame, 1 s into the move.
+    class StopAtFrame : public EventPump {
+    public:
+        void serve() override { StopRequested = ++frames == 50; }
+        int frames = 0;
+    } pump;
+    set_event_pump(&pump);
+    VirtualMotionClock still;
+    set_motion_clock(&still);
+    Display.frame_rate = 50;
+    SimulateMove(nullptr, SimulationView{&view, FrontFrom, At}, &chart);
+    set_event_pump(nullptr);
+    ASSERT_TRUE(StopRequested);
+    StopRequested = false;
+
+    EXPECT_NEAR(Move.StopTime, 0.98, 1e-4) << "the last frame shown";
+    EXPECT_FLOAT_EQ(Time, Move.StopTime);
+    Move.CalculatePosition(Move.StopTime);
+    for (int i = 1; i <= nMotors; ++i) EXPECT_FLOAT_EQ(Robot.vq[i], Robot.aq[i]) << i;
+    // The chart as drawn afresh shows the cursor where the simulation left it.
+    ImageCanvas redrawn(300, 200);
+    Move.Draw(redrawn);
+    EXPECT_FALSE(Same(chart, fresh));
+    EXPECT_TRUE(Same(chart, redrawn));
+    const int x = Move.TimeCursorX(Move.StopTime);
+    EXPECT_NE(chart.pixel(x, Move.MotorWin[1].top + 5), fresh.pixel(x, Move.MotorWin[1].top + 5));
+
+    // The next simulation takes the old cursor away and runs to the end.
+    SimulateMove(nullptr, SimulationView{&view, FrontFrom, At}, &chart);
+    EXPECT_LT(Move.StopTime, 0);
+    EXPECT_TRUE(Same(chart, fresh));
 }
 
 TEST_F(Simulation, AMoveWithoutDurationShowsItsEndAtOnce)

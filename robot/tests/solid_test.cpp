@@ -357,13 +357,19 @@ TEST(Solid, PaintsEveryTriangleWithoutOutline)
     EXPECT_EQ(dc.brush(), brush);
 }
 
+// A level eye at (0, -1000, height) looking along +y into a 320×240 window.
+void LookAlongY(TThreeDSolid& s, double height)
+{
+    s.From = {0, -1000, height};
+    s.At = {0, 0, height};
+    s.UpdateWinExt(320, 240);
+    s.SetEye();
+}
+
 TEST(Solid, CornersAtOrBehindTheEyeProjectWithoutFault)
 {
     TThreeDSolid s;
-    s.From = {0, -1000, 0};
-    s.At = {0, 0, 0};
-    s.UpdateWinExt(320, 240);
-    s.SetEye();
+    LookAlongY(s, 0);
     int x = 1, y = 1;
     s.WorldToDisplay(0, -1000, 0, x, y); // the eye itself
     EXPECT_EQ(x, 0); // 0/0 is no number, which becomes 0
@@ -371,6 +377,49 @@ TEST(Solid, CornersAtOrBehindTheEyeProjectWithoutFault)
     EXPECT_LT(x, 160); // mirrored, as an unclipped projection is
     s.WorldToDisplay(1, -1000 + 1e-300, 0, x, y);
     EXPECT_EQ(x, 32767);
+}
+
+TEST(Solid, OnlyWhatLiesInFrontOfTheEyeIsPainted)
+{
+    // The horizon is screen row 120.
+    TThreeDSolid s;
+    LookAlongY(s, 100);
+    const struct {
+        const char* what;
+        VECTOR v1, v2, v3;
+        int corners;  // painted, at least; 0: nothing
+    } cases[] = {
+        {"in front", {-50, 0, 50}, {50, 0, 50}, {0, 0, 150}, 3},
+        {"wholly behind", {-50, -1200, 100}, {50, -1200, 100}, {0, -1200, 200}, 0},
+        {"at the eye", {0, -1000, 100}, {1, -1000, 100}, {0, -1000, 101}, 0},
+        {"floor reaching behind the eye", {-500, -1500, 0}, {500, -1500, 0}, {0, 500, 0}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.DisposeAll();
+        s.AddTriangle(c.v1, c.v2, c.v3, 1);
+        s.BuildTree();
+        RecordingCanvas dc;
+        s.View(dc, 1);
+        if (c.corners == 0) {
+            EXPECT_TRUE(dc.calls.empty());
+            continue;
+        }
+        ASSERT_EQ(dc.calls.size(), 1u);
+        const auto& points = dc.calls[0].points;
+        ASSERT_GE(points.size(), std::size_t(c.corners));
+        // The floor stays below the horizon instead of covering the view.
+        for (const Point& p : points) {
+            EXPECT_GE(p.y, c.v3.z > 100 ? 0 : 120) << p.x << "," << p.y;
+            EXPECT_LT(std::abs(p.x), 32767);
+        }
+        if (c.corners == 3) {
+            ASSERT_EQ(points.size(), 3u);
+            int x, y;
+            s.WorldToDisplay(c.v1.x, c.v1.y, c.v1.z, x, y);
+            EXPECT_EQ(points[0], (Point{x, y}));
+        }
+    }
 }
 
 // Crossing quads so that building splits.

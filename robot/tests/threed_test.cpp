@@ -159,6 +159,10 @@ TEST(ThreeD, ClipAndDraw)
         {"both ends cut", -20, 0, 10, 20, 0, 10, true, {0, 50}, {200, 50}},
         {"crossing from behind the eye", 0, 0, -10, 0, 0, 10, true, {100, 50}, {100, 50}},
         {"behind the eye", 0.1, 0.1, -5, -0.1, 0.2, -8, false, {}, {}},
+        {"closer than the near plane", 0, 0, 0.5, 0.2, 0.1, 0.9, false, {}, {}},
+        // Cut at depth 1 to (-8, 0, 1), then on the left plane.
+        {"passing beside the eye", -30, 0, -10, 10, 0, 10, true, {0, 50}, {200, 50}},
+        {"through the eye", -5, 0, -10, 5, 0, 10, true, {150, 50}, {150, 50}},
         {"wholly right", 20, 0, 10, 30, 0, 10, false, {}, {}},
     };
     for (const Case& c : cases) {

@@ -18,6 +18,9 @@ struct CpuModel {
     bool ident_bytes;            // 7 identification bytes at 0xEA50
     bool byte_area_words;        // byte areas take a word position per byte
     std::uint8_t filler;         // the other byte of such a position
+    // Word memory whose byte areas still take byte addresses, ends inclusive,
+    // as the link addresses them in byte mode.
+    bool byte_areas_in_bytes;
 };
 
 // The table row of code, or nullptr.

@@ -1,5 +1,9 @@
 #include "fuzzy_block.h"
 
+#include "archive_store.h"
+#include "fuzzy_image.h"
+
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -34,6 +38,17 @@ double kg_decode(std::uint32_t kg)
     return std::ldexp(double(m), e - 23);
 }
 
+namespace {
+
+// A file of the archive service begins with its header line, "time_s,in_1,...".
+bool archive_file(const std::string& text)
+{
+    const auto first = text.find_first_not_of("\r\n");
+    return first != std::string::npos && text.compare(first, 6, "time_s") == 0;
+}
+
+} // namespace
+
 bool InputSource::open(const std::string& spec, std::string& error)
 {
     if (spec == "sine") {
@@ -51,6 +66,16 @@ bool InputSource::open(const std::string& spec, std::string& error)
         return false;
     }
     kind_ = table;
+    if (archive_file(text)) {
+        replay_data replay;
+        if (parse_replay(text, replay, error) != 0) {
+            error = spec + ": " + error;
+            return false;
+        }
+        for (const auto& row : replay.rows)
+            rows_.emplace_back(row.begin(), row.begin() + std::min<std::size_t>(row.size(), FuzzyBlock::inputs));
+        return true;
+    }
     std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
@@ -81,14 +106,20 @@ bool InputSource::open(const std::string& spec, std::string& error)
     return true;
 }
 
-std::vector<double> InputSource::next(double t)
+std::vector<double> InputSource::next(double t, const std::vector<InputRange>& ranges)
 {
     std::vector<double> v(FuzzyBlock::inputs, 0.0);
     for (int k = 0; k < FuzzyBlock::inputs; ++k) {
+        const InputRange span = std::size_t(k) < ranges.size() ? ranges[k]
+            : kind_ == sine                                     ? InputRange{-100.0, 100.0}
+                                                                : InputRange{0.0, 100.0};
+        const double width = span.second - span.first;
+        // Both run through their span in ten seconds, input k a tenth ahead of k - 1.
+        const double phase = std::fmod(t / 10.0 + k / 10.0, 1.0);
         if (kind_ == sine)
-            v[k] = 100.0 * std::sin(2 * M_PI * (t / 10.0 + k / 10.0));
+            v[k] = span.first + width * (0.5 + 0.5 * std::sin(2 * M_PI * phase));
         else if (kind_ == ramp)
-            v[k] = std::fmod(10.0 * t + 10.0 * k, 100.0);
+            v[k] = span.first + width * phase;
     }
     if (kind_ == table) {
         const auto& row = rows_[row_++ % rows_.size()];
@@ -121,6 +152,18 @@ void FuzzyBlock::prepare()
     for (int w = 1; w <= 7; ++w)
         memory_.set_data_word(*b, status + w, 0);
     memory_.set_data_word(*b, status + 8, 0x5AA5);
+}
+
+std::vector<InputRange> FuzzyBlock::input_ranges() const
+{
+    const DataBlock* b = memory_.block(type_, number_);
+    fuzzy_project p;
+    if (!b || !read_fuzzy_image(memory_, *b, p))
+        return {};
+    std::vector<InputRange> ranges;
+    for (int k = 0; k < p.useinp; ++k)
+        ranges.push_back({p.gri[k][0], p.gri[k][1]});
+    return ranges;
 }
 
 void FuzzyBlock::write_inputs(const std::vector<double>& values)

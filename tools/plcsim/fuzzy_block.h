@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The PLC's KG floating format: exponent byte, then a 24-bit two's-complement
@@ -14,12 +15,18 @@
 std::uint32_t kg_encode(double v);
 double kg_decode(std::uint32_t kg);
 
+// The span a generated input runs over: minimum and maximum.
+using InputRange = std::pair<double, double>;
+
 class InputSource {
 public:
-    // "sine", "ramp" or the name of a CSV file of up to ten values a line.
+    // "sine", "ramp" or the name of a CSV file: up to ten values a line, or a
+    // file the archive service wrote (its input columns).
     bool open(const std::string& spec, std::string& error);
     // The values of the ten inputs at time t seconds (CSV: the next line).
-    std::vector<double> next(double t);
+    // A sine or ramp of input k spans ranges[k] where there is one, else
+    // -100..100 (sine) or 0..100 (ramp).
+    std::vector<double> next(double t, const std::vector<InputRange>& ranges = {});
 
 private:
     enum { sine, ramp, table } kind_ = sine;
@@ -37,6 +44,9 @@ public:
     bool integer_layout() const;
     // An empty image: status word 0, all-zero name, marker 0xA55A low byte first.
     void prepare();
+    // The ranges of the inputs of the controller the block holds; none
+    // while it holds no complete image.
+    std::vector<InputRange> input_ranges() const;
     void write_inputs(const std::vector<double>& values);
 
 private:

@@ -38,18 +38,47 @@ void PlcMemory::set_byte(std::uint64_t a, std::uint8_t v)
     (*page)[a % 4096] = v;
 }
 
+int PlcMemory::byte_area(std::uint32_t unit) const
+{
+    for (int i = 0; i < 3; ++i)
+        if (unit >= syspar_.bases[i] && unit < std::uint32_t(syspar_.bases[i]) + area_units)
+            return i;
+    return -1;
+}
+
+bool PlcMemory::byte_addressed(std::uint32_t unit) const
+{
+    return cpu_.byte_areas_in_bytes && byte_area(unit) >= 0;
+}
+
+std::uint64_t PlcMemory::byte_address(std::uint32_t unit) const
+{
+    if (byte_addressed(unit)) {
+        const std::uint32_t base = syspar_.bases[byte_area(unit)];
+        return std::uint64_t(base) * unit_size(cpu_) + (unit - base);
+    }
+    return std::uint64_t(unit) * unit_size(cpu_);
+}
+
 std::vector<std::uint8_t> PlcMemory::read_units(std::uint32_t unit, std::uint32_t count) const
 {
-    const std::uint64_t from = std::uint64_t(unit) * unit_size(cpu_);
-    std::vector<std::uint8_t> out(std::uint64_t(count) * unit_size(cpu_));
+    const std::uint64_t from = byte_address(unit);
+    std::vector<std::uint8_t> out(std::uint64_t(count) * (byte_addressed(unit) ? 1 : unit_size(cpu_)));
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = byte_at(from + i);
     return out;
 }
 
+std::vector<std::uint8_t> PlcMemory::read_range(std::uint32_t start, std::uint32_t end) const
+{
+    if (byte_addressed(start))
+        return end >= start ? read_units(start, end - start + 1) : std::vector<std::uint8_t>{};
+    return read_units(start, ::read_units(cpu_, start, end));
+}
+
 void PlcMemory::write_bytes(std::uint32_t unit, const std::vector<std::uint8_t>& bytes)
 {
-    const std::uint64_t from = std::uint64_t(unit) * unit_size(cpu_);
+    const std::uint64_t from = byte_address(unit);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         set_byte(from + i, bytes[i]);
 }

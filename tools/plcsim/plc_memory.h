@@ -47,7 +47,16 @@ public:
 
     std::uint8_t byte_at(std::uint64_t byte_addr) const;
     void set_byte(std::uint64_t byte_addr, std::uint8_t v);
+    // Which byte area (0 inputs, 1 outputs, 2 flags) holds unit, or -1.
+    int byte_area(std::uint32_t unit) const;
+    // Whether unit is a byte address with inclusive ends on this CPU.
+    bool byte_addressed(std::uint32_t unit) const;
+    // Where the first byte of unit lives.
+    std::uint64_t byte_address(std::uint32_t unit) const;
     std::vector<std::uint8_t> read_units(std::uint32_t unit, std::uint32_t count) const;
+    // What a memory read from start to end (as the link sends them) covers;
+    // empty when the range is.
+    std::vector<std::uint8_t> read_range(std::uint32_t start, std::uint32_t end) const;
     void write_bytes(std::uint32_t unit, const std::vector<std::uint8_t>& bytes);
 
     // Creates (or replaces) a block with words zero data words. False when the

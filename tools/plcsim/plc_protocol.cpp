@@ -42,6 +42,9 @@ bool is_error_code(std::uint8_t code)
     }
 }
 
+// The head of a control telegram, before its variables.
+const std::uint8_t telegram_head[] = {0, 0, 0, 0, DLE, DLE, '?'};
+
 bool list_code(std::uint8_t c)
 {
     return (c >= '0' && c <= '4') || c == '7';
@@ -196,6 +199,12 @@ void PlcProtocol::take_channel(std::uint8_t c, Answer& out)
         return;
     }
     ++dialogues_;
+    if (Fault* f = due(Fault::silent)) {
+        strike(*f);
+        if (on_note_)
+            on_note_("fault: the multiplexer stays silent");
+        return;
+    }
     channel_ = ch;
     std::uint8_t echo = std::uint8_t(ch);
     if (Fault* f = due(Fault::echo)) {
@@ -276,10 +285,10 @@ void PlcProtocol::take_param(std::uint8_t c, Answer& out)
 // a code character followed by its address with DLE doubled, then DLE EOT.
 void PlcProtocol::take_list_param(std::uint8_t c, Answer& out)
 {
-    static const std::uint8_t prefix[] = {0, 0, 0, 0, DLE, DLE, '?'};
-    const std::size_t addr_len = mem_.cpu().addr_mode == 0x14 ? 4 : 2;
-    if (params_.size() < sizeof prefix) {
-        if (c != prefix[params_.size()]) {
+    constexpr std::size_t prefix = sizeof telegram_head;
+    const std::size_t addr_len = variable_address_bytes();
+    if (params_.size() < prefix) {
+        if (c != telegram_head[params_.size()]) {
             violation("byte " + std::to_string(params_.size()) + " of the telegram head 00 00 00 00 10 10 3F", c);
             return;
         }
@@ -287,7 +296,7 @@ void PlcProtocol::take_list_param(std::uint8_t c, Answer& out)
         return;
     }
     const bool in_entry = !var_list_.empty();
-    const std::size_t have = params_.size() - sizeof prefix; // address bytes of the current entry
+    const std::size_t have = params_.size() - prefix; // address bytes of the current entry
     if (dle_) {
         dle_ = false;
         if (c == EOT) {
@@ -299,12 +308,12 @@ void PlcProtocol::take_list_param(std::uint8_t c, Answer& out)
             return;
         }
         if (c == DLE && in_entry && have < addr_len) {
-            params_.push_back(c);
+            take_address_byte(c);
             return;
         }
         if (list_code(c) && (!in_entry || have == addr_len)) {
             var_list_.push_back({c, 0});
-            params_.resize(sizeof prefix);
+            params_.resize(prefix);
             return;
         }
         violation("a variable code character, a doubled DLE or EOT after DLE", c);
@@ -318,10 +327,22 @@ void PlcProtocol::take_list_param(std::uint8_t c, Answer& out)
         violation("DLE before the next variable", c);
         return;
     }
+    take_address_byte(c);
+}
+
+std::size_t PlcProtocol::variable_address_bytes() const
+{
+    return mem_.cpu().addr_mode == 0x14 ? 4 : 2;
+}
+
+// One byte of the current variable's address (a doubled DLE included); the
+// address is complete with its last byte.
+void PlcProtocol::take_address_byte(std::uint8_t c)
+{
     params_.push_back(c);
-    if (have + 1 == addr_len) {
+    if (params_.size() - sizeof telegram_head == variable_address_bytes()) {
         std::uint32_t a = 0;
-        for (std::size_t i = sizeof prefix; i < params_.size(); ++i)
+        for (std::size_t i = sizeof telegram_head; i < params_.size(); ++i)
             a = a << 8 | params_[i];
         var_list_.back().second = a;
     }
@@ -350,20 +371,6 @@ void PlcProtocol::finish_params(std::uint8_t terminator, Answer& out)
 std::uint32_t PlcProtocol::param_word(std::size_t at) const
 {
     return std::uint32_t(params_[at]) << 8 | params_[at + 1];
-}
-
-bool PlcProtocol::in_byte_area(std::uint32_t unit) const
-{
-    // The link turns the paragraph bases of mode 0x14 back into these units.
-    for (int i = 0; i < 3; ++i)
-        if (const std::uint32_t base = mem_.syspar().bases[i]; unit >= base && unit < base + PlcMemory::area_units)
-            return true;
-    return false;
-}
-
-std::vector<std::uint8_t> PlcProtocol::memory_read(std::uint32_t start, std::uint32_t end)
-{
-    return mem_.read_units(start, read_units(mem_.cpu(), start, end));
 }
 
 void PlcProtocol::push_send(std::vector<std::uint8_t> bytes, Step::Tag tag)
@@ -435,7 +442,8 @@ void PlcProtocol::build_plan(std::uint8_t)
     case 0x04: {
         const std::uint32_t start = wide ? param_word(0) << 16 | param_word(2) : param_word(0);
         const std::uint32_t end = wide ? param_word(4) << 16 | param_word(6) : param_word(2);
-        if (read_units(cpu, start, end) == 0 || read_units(cpu, start, end) > 0x8000) {
+        std::vector<std::uint8_t> data = mem_.read_range(start, end);
+        if (data.empty() || data.size() > 0x10000) {
             violation("an end address after the start address", params_.back());
             return;
         }
@@ -444,15 +452,16 @@ void PlcProtocol::build_plan(std::uint8_t)
             head.insert(head.end(), params_.begin(), params_.end());
         else
             head.resize(1 + fixed_params_, 0);
-        push_data_answer(head, memory_read(start, end));
+        push_data_answer(head, data);
         push_closing(code_end);
         break;
     }
     case 0x03: {
         const std::uint32_t start = wide ? param_word(0) << 16 | param_word(2) : param_word(0);
         std::vector<std::uint8_t> data(params_.begin() + fixed_params_, params_.end());
-        if (data.empty() || (cpu.word_memory && data.size() % 2)) {
-            violation(cpu.word_memory ? "an even number of data bytes" : "data bytes", DLE);
+        const bool in_words = cpu.word_memory && !mem_.byte_addressed(start);
+        if (data.empty() || (in_words && data.size() % 2)) {
+            violation(in_words ? "an even number of data bytes" : "data bytes", DLE);
             return;
         }
         if (wide) {
@@ -464,7 +473,7 @@ void PlcProtocol::build_plan(std::uint8_t)
                 return;
             }
         }
-        if (cpu.byte_area_words && in_byte_area(start)) {
+        if (cpu.byte_area_words && mem_.byte_area(start) >= 0) {
             for (std::size_t i = 0; i < data.size(); i += 2)
                 if (data[i] != cpu.filler) {
                     violation("the filler byte " + hex(cpu.filler) + " at data position " + std::to_string(i + 1),
@@ -528,7 +537,7 @@ void PlcProtocol::build_plan(std::uint8_t)
         std::vector<std::uint8_t> data = {0, 0, 0};
         for (const auto& [code, unit] : var_list_) {
             data.insert(data.end(), {std::uint8_t(code), 0, 0});
-            const std::uint64_t a = std::uint64_t(unit) * unit_size(cpu);
+            const std::uint64_t a = mem_.byte_address(unit);
             if (code <= '2') {
                 data.push_back(mem_.byte_at(a + (cpu.byte_area_words ? 1 : 0)));
             } else {

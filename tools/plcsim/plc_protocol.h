@@ -99,9 +99,9 @@ private:
     }
     std::string request_name() const;
 
-    std::vector<std::uint8_t> memory_read(std::uint32_t start, std::uint32_t end);
     std::uint32_t param_word(std::size_t at) const;
-    bool in_byte_area(std::uint32_t unit) const;
+    std::size_t variable_address_bytes() const;
+    void take_address_byte(std::uint8_t c);
 
     PlcMemory& mem_;
     ProtocolConfig config_;

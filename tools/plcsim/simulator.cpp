@@ -123,7 +123,7 @@ void Simulator::run(int fd, int stop_fd)
         }
         if (options_.inputs_enabled && memory_->running() && now >= next_inputs) {
             std::lock_guard<std::mutex> g(lock_);
-            fuzzy_->write_inputs(inputs_.next(now / 1000.0));
+            fuzzy_->write_inputs(inputs_.next(now / 1000.0, fuzzy_->input_ranges()));
             next_inputs = now + input_period_ms;
         }
         double wake = options_.inputs_enabled ? next_inputs : now + 1000;

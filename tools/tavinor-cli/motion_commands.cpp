@@ -77,17 +77,19 @@ void PrintSteps()
     std::printf("\n");
 }
 
-// Runs an operation of the station and prints its passes and wall time.
-template <typename Operation>
-void Timed(const char* what, Operation operation)
-{
+// The figures of the runs before the move: passes and wall time.
+struct LegFigures {
+    const char* name = nullptr;
     std::int64_t passes = 0;
-    Display.phase_done = [&](int, std::int64_t k, double) { passes += k; };
-    const std::int64_t begin = motion_clock().now_ns();
-    operation();
-    std::printf("%s passes %lld actual %.4f s\n", what, static_cast<long long>(passes),
-                Seconds(motion_clock().now_ns() - begin));
-}
+    std::int64_t begin = 0;
+
+    void Print() const
+    {
+        if (name)
+            std::printf("%s passes %lld actual %.4f s\n", name, static_cast<long long>(passes),
+                        Seconds(motion_clock().now_ns() - begin));
+    }
+};
 
 }  // namespace
 
@@ -95,7 +97,7 @@ int ExecuteCommand(int argc, char** argv)
 {
     if (argc < 2) return ShowUsage();
     const char* cardOption = nullptr;
-    const char* config = "iocard.cfg";
+    std::string config;  // --iocard; else found as the station finds it
     std::vector<std::int32_t> start;
     for (int i = 2; i < argc; ++i) {
         if (const char* v = OptionValue(argv[i], "--card")) {
@@ -117,7 +119,8 @@ int ExecuteCommand(int argc, char** argv)
         std::fprintf(stderr, "the robot has %d motors\n", int(nMotors));
         return Usage;
     }
-    const std::string message = StartIOCard(config, kind);
+    const IOCardFile file = FindIOCardFile(StationIOCardSearch(config), kind);
+    const std::string message = StartIOCard(file.path.c_str(), kind, file.name);
     if (!message.empty()) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return Failure;
@@ -130,24 +133,38 @@ int ExecuteCommand(int argc, char** argv)
                     long(Robot.qSteps[motor]));
     };
 
-    // The position is unknown at start: home, then go to the initial position.
-    Timed("homing", TakeInitialPosition);
-    Timed("initial position", TakeInitialPosition);
-
     double planned = 0, pauses = 0;
     for (int i = 1; i <= Move.Phases; ++i) {
         planned += double(Move.Phase[i].EndTime) - double(Move.Phase[i].StartTime);
         pauses += std::max(0.0, double(Move.Phase[i].StartTime) - double(Move.Phase[i - 1].EndTime));
     }
-    std::int64_t passes = 0;
+    // The position is unknown at start: homing, the initial position, then
+    // the move, as the station's Execute runs them.
+    LegFigures leg;
+    bool moving = false;
+    std::int64_t begin = 0, passes = 0;
+    Display.leg_started = [&](MotionLeg next) {
+        leg.Print();
+        leg = LegFigures{};
+        if (next == MotionLeg::Move) {
+            moving = true;
+            begin = motion_clock().now_ns();
+            return;
+        }
+        leg.name = next == MotionLeg::Homing ? "homing" : "initial position";
+        leg.begin = motion_clock().now_ns();
+    };
     Display.phase_done = [&](int phase, std::int64_t k, double seconds) {
+        if (!moving) {
+            leg.passes += k;
+            return;
+        }
         passes += k;
         const PHASESTRUCT& p = Move.Phase[phase];
         std::printf("phase %d planned %.4f s passes %lld actual %.4f s\n", phase,
                     double(p.EndTime) - double(p.StartTime), static_cast<long long>(k), seconds);
     };
-    const std::int64_t begin = motion_clock().now_ns();
-    Move.Execute();
+    ExecuteMove();
     const double actual = Seconds(motion_clock().now_ns() - begin);
     PrintSteps();
     const double paced = double(passes) * PassSeconds + pauses;

@@ -14,6 +14,13 @@ void Show(const char* format, const char* path, int line = 0)
     std::fputc('\n', stderr);
 }
 
+// A line error of a robot or scenery file, and the capacity it went beyond.
+void ShowLineError(const char* format, const char* path, int line)
+{
+    Show(format, path, line);
+    if (!Robot.ExceededLimit.empty()) std::fprintf(stderr, "%s\n", Robot.ExceededLimit.c_str());
+}
+
 }  // namespace
 
 bool LoadRobotFile(const char* path)
@@ -29,8 +36,8 @@ bool LoadRobotFile(const char* path)
         if (result == -1)
             Show("Error : Cannot open robot description file '%s'.", path);
         else
-            Show("While loading robot description file '%s',\nan error was found in line number %i",
-                 path, result);
+            ShowLineError("While loading robot description file '%s',\nan error was found in line number %i",
+                          path, result);
         return false;
     }
     for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.q0[i];
@@ -49,8 +56,8 @@ bool LoadSceneryFile(const char* path)
     if (result == -1)
         Show("Error : Cannot open scenery description file '%s'.", path);
     else if (result != 0)
-        Show("While loading scenery description file '%s',\nan error was found in line number %i.",
-             path, result);
+        ShowLineError("While loading scenery description file '%s',\nan error was found in line number %i.",
+                      path, result);
     return result == 0;
 }
 

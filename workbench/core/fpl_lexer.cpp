@@ -10,6 +10,8 @@ const char* const fpl_keywords[KW_COUNT] = {
     "END", "#END_CODE", "*/", "IF", "AND", "THEN", "IS", "=", "IS", "=",
 };
 
+const char* const FPL_FUZZY_NAME = "Korvalin";
+
 namespace {
 
 // ASCII only: the file's bytes above 127 are never letters, whatever the locale.
@@ -97,6 +99,14 @@ locale_t c_locale()
 
 }
 
+bool same_nocase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (upper(*a) != upper(*b))
+            return false;
+    return *a == *b;
+}
+
 int space_over(char* line)
 {
     std::size_t n = 0;
@@ -177,4 +187,15 @@ int search_token(char* line, int keyword)
     }
     line[0] = '\0';
     return -1;
+}
+
+bool fpl_name_reserved(const char* name)
+{
+    // After THEN the reader takes END for the end of the rule, in a premise
+    // ANY for "not tested", and in CONNECT the block's name for the block;
+    // the other keywords are refused for the same rule everywhere.
+    for (const char* keyword : fpl_keywords)
+        if (same_nocase(name, keyword))
+            return true;
+    return same_nocase(name, "ANY") || same_nocase(name, FPL_FUZZY_NAME);
 }

@@ -14,6 +14,8 @@ enum fpl_keyword {
 };
 extern const char* const fpl_keywords[KW_COUNT];
 
+// True when a and b are equal but for the case of ASCII letters.
+bool same_nocase(const char* a, const char* b);
 // Removes leading blanks and tabs; returns the remaining length.
 int space_over(char* line);
 // -1 if the line is empty after the blanks, 0 (copying nothing) if it starts

@@ -36,6 +36,7 @@ void complete(float range[2], float lo, float hi)
         range[1] = hi;
 }
 
+// Limits no MIN or MAX set and no function reached.
 void default_unset(float range[2])
 {
     if (range[0] >= 1.0e9f)
@@ -85,18 +86,30 @@ std::string fpl_file_fault(const char* path)
     return std::string("The file does not exist or\nFault during loading from disc!\nFile:  < ") + path + " >";
 }
 
+void completed_input_range(const fuzzy_project& p, int k, float range[2])
+{
+    range[0] = p.gri[k][0];
+    range[1] = p.gri[k][1];
+    for (int m = 0; m < clamp_count(p.usembi[k], MAX_MBF); ++m)
+        complete(range, p.eing_memb[k][m][0], p.eing_memb[k][m][3]);
+    default_unset(range);
+}
+
+void completed_output_range(const fuzzy_project& p, int o, float range[2])
+{
+    range[0] = p.gro[o][0];
+    range[1] = p.gro[o][1];
+    for (int m = 0; m < clamp_count(p.usembo[o], MAX_MBF); ++m)
+        complete(range, p.ausg_memb[o][m], p.ausg_memb[o][m]);
+    default_unset(range);
+}
+
 void complete_ranges(fuzzy_project& p)
 {
-    for (int k = 0; k < clamp_count(p.useinp, MAX_INPUTS); ++k) {
-        for (int m = 0; m < clamp_count(p.usembi[k], MAX_MBF); ++m)
-            complete(p.gri[k], p.eing_memb[k][m][0], p.eing_memb[k][m][3]);
-        default_unset(p.gri[k]);
-    }
-    for (int o = 0; o < clamp_count(p.useout, MAX_OUTPUTS); ++o) {
-        for (int m = 0; m < clamp_count(p.usembo[o], MAX_MBF); ++m)
-            complete(p.gro[o], p.ausg_memb[o][m], p.ausg_memb[o][m]);
-        default_unset(p.gro[o]);
-    }
+    for (int k = 0; k < clamp_count(p.useinp, MAX_INPUTS); ++k)
+        completed_input_range(p, k, p.gri[k]);
+    for (int o = 0; o < clamp_count(p.useout, MAX_OUTPUTS); ++o)
+        completed_output_range(p, o, p.gro[o]);
 }
 
 int read_fpl(const char* path, fuzzy_project& p, fpl_read_status& status)

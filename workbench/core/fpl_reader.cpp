@@ -48,33 +48,10 @@ constexpr float UNSET_MAX = -1.0e10f;
 
 enum { INPUT = 0, OUTPUT = 1 };
 
-bool same_nocase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b) {
-        const char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
-        const char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
-        if (x != y)
-            return false;
-    }
-    return *a == *b;
-}
-
 void cut(char* name, int len)
 {
     if (std::strlen(name) > static_cast<std::size_t>(len))
         name[len] = '\0';
-}
-
-// Numbers outside these bounds are refused; the bounds are what stored files
-// have always been checked against.
-bool value_ok(float v)
-{
-    if (!std::isfinite(v))
-        return false;
-    const double d = v;
-    if (d < -106000.0 || d > 1006000.0)
-        return false;
-    return d == 0.0 || d <= -9.99e-5 || d >= 9.99e-6;
 }
 
 // Removes the brackets and blanks at the start of a premise term.
@@ -84,6 +61,11 @@ void drop_brackets(char* line, char bracket)
     while (line[n] == bracket || line[n] == ' ' || line[n] == '\t')
         ++n;
     std::memmove(line, line + n, std::strlen(line + n) + 1);
+}
+
+bool ordered(const float range[2])
+{
+    return range[0] < range[1];
 }
 
 int find_name(const char* name, const char* names, int stride, int count)
@@ -107,7 +89,6 @@ private:
     int handle(int token);
     int points_step();
     int finish_points();
-    int correct_output_range();
     int premise_input(int token);
     int premise_term(int token);
     int conclusion_output();
@@ -115,6 +96,7 @@ private:
     int connect_from();
     int connect_to();
     int member();
+    int check_ranges();
     void warn(int code);
 
     int push(set_id s)
@@ -166,6 +148,8 @@ private:
     int point_count_ = 0;
     int source_ = 0;
     int warnings_ = 0;
+    // Line of the END of each variable's last VAR block (inputs, then outputs).
+    int var_end_line_[MAX_INPUTS + MAX_OUTPUTS] = {};
 };
 
 // One line of at most FPL_LINE_LEN characters; LF or CR LF ends it, a longer
@@ -237,7 +221,30 @@ int Parser::run()
         lines_[0] = line_number_;
         return FPL_NESTING;
     }
-    return warnings_;
+    const int r = check_ranges();
+    return r < 0 ? r : warnings_;
+}
+
+// Every range in use, as completion will leave it, must run from a minimum
+// below its maximum; a variable without MIN, MAX and functions gets -1..1.
+int Parser::check_ranges()
+{
+    float range[2];
+    for (int k = 0; k < p_.useinp; ++k) {
+        completed_input_range(p_, k, range);
+        if (!ordered(range)) {
+            lines_[0] = var_end_line_[k];
+            return FPL_RANGE;
+        }
+    }
+    for (int o = 0; o < p_.useout; ++o) {
+        completed_output_range(p_, o, range);
+        if (!ordered(range)) {
+            lines_[0] = var_end_line_[MAX_INPUTS + o];
+            return FPL_RANGE;
+        }
+    }
+    return 0;
 }
 
 int Parser::step()
@@ -302,7 +309,7 @@ int Parser::handle(int token)
     case KW_MAX:
         nummer_copy(value, line_);
         if (pass_ == 1) {
-            if (!value_ok(value))
+            if (!fpl_value_ok(value))
                 return FPL_RANGE;
             float* range = var_kind_ == INPUT ? p_.gri[var_] : p_.gro[var_];
             range[token == KW_MIN ? 0 : 1] = value;
@@ -376,10 +383,13 @@ int Parser::handle(int token)
         }
         if (stack_[level_] == S_MBF)
             return FPL_POINTS;  // a member without points
-        if (stack_[level_] == S_VAR && pass_ == 1 && var_kind_ == OUTPUT && GrFlg != 0) {
-            const int r = correct_output_range();
-            if (r < 0)
-                return r;
+        if (stack_[level_] == S_VAR && pass_ == 1) {
+            var_end_line_[var_kind_ == INPUT ? var_ : MAX_INPUTS + var_] = line_number_;
+            if (var_kind_ == OUTPUT && GrFlg != 0) {
+                const int r = fpl_output_correction(p_.gro[var_][0], p_.gro[var_][1], Diff, GrFlg);
+                if (r < 0)
+                    return r;
+            }
         }
         return pop();
     default:
@@ -428,7 +438,7 @@ int Parser::points_step()
 int Parser::finish_points()
 {
     for (int i = 0; i < point_count_; ++i)
-        if (!value_ok(points_[i]))
+        if (!fpl_value_ok(points_[i]))
             return FPL_RANGE;
     if (mbf_points(var_kind_, var_, member_, points_, point_count_, p_) != 0)
         return FPL_POINTS;
@@ -437,29 +447,6 @@ int Parser::finish_points()
         if (!(c[0] <= c[1] && c[1] <= c[2] && c[2] <= c[3]))
             return FPL_POINTS;
     }
-    return 0;
-}
-
-// Undoes the writer's widening of an output range by a rectangle's half-width.
-int Parser::correct_output_range()
-{
-    float& min = p_.gro[var_][0];
-    float& max = p_.gro[var_][1];
-    double v = static_cast<double>(max) - min;
-    if (GrFlg & 1)
-        v -= Diff;
-    if (GrFlg & 2)
-        v -= Diff;
-    const float width = static_cast<float>(v);
-    // With no half-width there is nothing to undo.
-    if (Diff != 0.0 && width / Diff > std::fabs(width - 200.0 * Diff)) {
-        if (GrFlg & 1)
-            min = static_cast<float>(min + Diff);
-        if (GrFlg & 2)
-            max = static_cast<float>(max - Diff);
-    }
-    if (min < -99999.0 || max > 999999.0)
-        return FPL_RANGE;
     return 0;
 }
 
@@ -574,6 +561,31 @@ const shape shapes[] = {
     {3, "110", {0, 0, 1, 2}},  {4, "0110", {0, 1, 2, 3}},
 };
 
+}
+
+bool fpl_value_ok(float v)
+{
+    return std::isfinite(v) && v >= -106000.0f && v <= 1006000.0f;
+}
+
+int fpl_output_correction(float& min, float& max, double diff, int flags)
+{
+    double v = static_cast<double>(max) - min;
+    if (flags & 1)
+        v -= diff;
+    if (flags & 2)
+        v -= diff;
+    const float width = static_cast<float>(v);
+    // With no half-width there is nothing to undo.
+    if (diff != 0.0 && width / diff > std::fabs(width - 200.0 * diff)) {
+        if (flags & 1)
+            min = static_cast<float>(min + diff);
+        if (flags & 2)
+            max = static_cast<float>(max - diff);
+    }
+    if (min < -99999.0 || max > 999999.0)
+        return FPL_RANGE;
+    return 0;
 }
 
 int mbf_points(int kind, int variable, int member, const float* points, int count, fuzzy_project& p)

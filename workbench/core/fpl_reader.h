@@ -60,6 +60,23 @@ int upread_fpl(std::FILE* file, int lines[FPL_MAX_WARNINGS + 1],
 // Widens every range in use to cover its membership functions; an untouched
 // range (no MIN/MAX, no functions) becomes -1..1.
 void complete_ranges(fuzzy_project& p = prj);
+// The range input k / output o gets from complete_ranges, p left as it is.
+void completed_input_range(const fuzzy_project& p, int k, float range[2]);
+void completed_output_range(const fuzzy_project& p, int o, float range[2]);
+
+// The check of every number of MIN, MAX and a point list: finite and within
+// -106000 .. 1006000.
+bool fpl_value_ok(float v);
+// Undoes the writer's widening of an output range at the end of its VAR
+// block: flags as GrFlg, diff as Diff. 0, or FPL_RANGE when the corrected
+// range leaves -99999 .. 999999.
+int fpl_output_correction(float& min, float& max, double diff, int flags);
+
+// The name of the fuzzy block in written files.
+extern const char* const FPL_FUZZY_NAME;
+// True when a name is one the reader would take for a word of the file: a
+// keyword, ANY or the fuzzy block's name, in any case.
+bool fpl_name_reserved(const char* name);
 
 // Texts of the messages read_fpl shows.
 const char* fpl_error_text(int code);    // code -1..-12

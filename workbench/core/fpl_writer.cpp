@@ -6,6 +6,8 @@
 #include "disk_open.h"
 #include "dos_text.h"
 #include "files/write_ops.h"
+#include "fpl_lexer.h"
+#include "fpl_reader.h"
 #include "messages.h"
 #include "project_text.h"
 
@@ -26,7 +28,53 @@ int16_t fpl_scale(float min, float max)
 
 namespace {
 
-const char* const FUZZY_NAME = "Korvalin";
+// The block's name when a variable already has the usual one: longer than a
+// variable name can be, so it never meets one.
+const char* const FUZZY_NAME_TAKEN = "Korvalin_block";
+
+bool is_name_char(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The project name as the reader takes it: cut before its first '.', every
+// other character that cannot stand in a name made '_', and a '_' before a
+// leading digit. The name often comes from a file name such as TANK-2.FPL.
+std::string project_name(const char* projname)
+{
+    std::string name(projname, std::strcspn(projname, "."));
+    for (char& c : name)
+        if (!is_name_char(c))
+            c = '_';
+    if (!name.empty() && name[0] >= '0' && name[0] <= '9')
+        name.insert(0, 1, '_');
+    return name;
+}
+
+const char* fuzzy_name(const fuzzy_project& p)
+{
+    for (int k = 0; k < input_count(p); ++k)
+        if (std::strcmp(p.eing_name[k], FPL_FUZZY_NAME) == 0)
+            return FUZZY_NAME_TAKEN;
+    for (int o = 0; o < output_count(p); ++o)
+        if (std::strcmp(p.ausg_name[o], FPL_FUZZY_NAME) == 0)
+            return FUZZY_NAME_TAKEN;
+    return FPL_FUZZY_NAME;
+}
+
+// The input a rule without premise names with ANY: the first one that has
+// no function of that name, which the reader would take instead.
+int any_input(const fuzzy_project& p)
+{
+    for (int k = 0; k < input_count(p); ++k) {
+        bool taken = false;
+        for (int m = 0; m < mbf_count(p.usembi[k]); ++m)
+            taken |= same_nocase(p.eing_mbf[k][m], "ANY");
+        if (!taken)
+            return k;
+    }
+    return 0;
+}
 
 void write_inputs(DosText& out, const fuzzy_project& p)
 {
@@ -52,6 +100,42 @@ void write_inputs(DosText& out, const fuzzy_project& p)
     }
 }
 
+// A number as the reader gets it back from the text the writer makes of it.
+float as_read(float v, int d)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "% 0.*f", d, v);
+    float value = 0.0f;
+    nummer_copy(value, text);
+    return value;
+}
+
+// True when the reader takes output o written with its singletons as
+// rectangles of half-width delta inside the limits min .. max: every number
+// passes its check and the widening can be undone. Ranges beyond
+// -99999 .. 999999 (read from files) can fail the undoing.
+bool rectangles_read_back(const fuzzy_project& p, int o, int d, float delta, float min, float max)
+{
+    float lo = as_read(min, d);
+    float hi = as_read(max, d);
+    if (!fpl_value_ok(lo) || !fpl_value_ok(hi))
+        return false;
+    int flags = 0;
+    double diff = 0.0;
+    for (int m = 0; m < mbf_count(p.usembo[o]); ++m) {
+        const float a = as_read(p.ausg_memb[o][m] - delta, d);
+        const float b = as_read(p.ausg_memb[o][m] + delta, d);
+        if (!fpl_value_ok(a) || !fpl_value_ok(b))
+            return false;
+        diff = (static_cast<double>(b) - a) / 2.0;
+        if (lo >= a)
+            flags |= 1;
+        if (hi <= b)
+            flags |= 2;
+    }
+    return flags == 0 || fpl_output_correction(lo, hi, diff, flags) == 0;
+}
+
 void write_outputs(DosText& out, const fuzzy_project& p)
 {
     for (int o = 0; o < output_count(p); ++o) {
@@ -70,12 +154,22 @@ void write_outputs(DosText& out, const fuzzy_project& p)
             if (s + delta > p.gro[o][1])
                 max = s + delta;
         }
+        // Where the reader would refuse that, the singletons are written as
+        // single positions and the limits as they are.
+        const bool rectangles = rectangles_read_back(p, o, d, delta, min, max);
+        if (!rectangles) {
+            min = p.gro[o][0];
+            max = p.gro[o][1];
+        }
         out.put("        MIN  % 0.*f\n", d, min);
         out.put("        MAX  % 0.*f\n", d, max);
         for (int m = 0; m < n; ++m) {
             const float s = p.ausg_memb[o][m];
             out.put("\n        MEMBER %s\n", p.ausg_mbf[o][m]);
-            out.put("            POINTS % 0.*f,1.0 % 0.*f,1.0", d, s - delta, d, s + delta);
+            if (rectangles)
+                out.put("            POINTS % 0.*f,1.0 % 0.*f,1.0", d, s - delta, d, s + delta);
+            else
+                out.put("            POINTS % 0.*f", d, s);
             out.put("\n        END\n");
         }
         out.put("    END\n\n");
@@ -91,7 +185,7 @@ void write_rules(DosText& out, const fuzzy_project& p)
         out.put("        RULE Rule_%02d\n", j + 1);
         const std::string premise = premise_lines(p, j, "            IF ", 15);
         if (premise.empty())
-            out.put("            IF (%s IS ANY) THEN\n", p.eing_name[0]);
+            out.put("            IF (%s IS ANY) THEN\n", p.eing_name[any_input(p)]);
         else
             out.put("%s THEN\n", premise.c_str());
         for (int o = 0; o < output_count(p); ++o)
@@ -106,18 +200,17 @@ void write_rules(DosText& out, const fuzzy_project& p)
 int write_fpl(std::FILE* file, const fuzzy_project& p)
 {
     DosText out(file);
-    const char* dot = std::strchr(p.projname, '.');
-    const int name_len = dot ? static_cast<int>(dot - p.projname) : static_cast<int>(std::strlen(p.projname));
-    out.put("PROJECT %.*s\n\n", name_len, p.projname);
+    const char* block = fuzzy_name(p);
+    out.put("PROJECT %s\n\n", project_name(p.projname).c_str());
     write_inputs(out, p);
     write_outputs(out, p);
-    out.put("    FUZZY %s\n", FUZZY_NAME);
+    out.put("    FUZZY %s\n", block);
     write_rules(out, p);
     out.put("    END\n\n");
     for (int k = 0; k < input_count(p); ++k)
-        out.put("    CONNECT\n        FROM %s\n        TO %s\n    END\n\n", p.eing_name[k], FUZZY_NAME);
+        out.put("    CONNECT\n        FROM %s\n        TO %s\n    END\n\n", p.eing_name[k], block);
     for (int o = 0; o < output_count(p); ++o)
-        out.put("    CONNECT\n        FROM %s\n        TO %s\n    END\n\n", FUZZY_NAME, p.ausg_name[o]);
+        out.put("    CONNECT\n        FROM %s\n        TO %s\n    END\n\n", block, p.ausg_name[o]);
     out.put("END\n\n");
     return out.ok() ? 0 : -1;
 }

@@ -46,6 +46,8 @@ void link_com_paths_absolute();
 std::uint16_t load_tool(std::uint8_t type);
 // Loads REVE.ZIV from dir (an absolute directory); load_tool's worker.
 std::uint16_t load_tool_from(const std::string& dir, std::uint8_t type);
+// The file load_tool_from looks for in dir.
+std::string tool_path(const std::string& dir);
 std::uint16_t unload_tool();
 std::uint16_t new_ss(std::uint8_t type);
 void toolbox_loaded();

@@ -40,6 +40,19 @@ bool can_enter(const std::string& dir)
     return !dir.empty() && std::filesystem::is_directory(dir, ec) && access(dir.c_str(), X_OK) == 0;
 }
 
+// A message line must fit the screen's width in the message box.
+constexpr std::size_t message_columns = 76;
+
+// "File not found", and on a line of its own the file searched (its front
+// cut off when it is too long to show).
+std::string not_found_text(const std::string& path)
+{
+    std::string line = path;
+    if (line.size() > message_columns)
+        line = "..." + line.substr(line.size() - (message_columns - 3));
+    return telvora_text(st_file_not_found) + "\n" + line;
+}
+
 } // namespace
 
 std::uint16_t block_read(std::uint16_t first, std::uint16_t words, void* buffer)
@@ -91,7 +104,10 @@ int open_veltric()
         return -1;
     }
     if (const std::uint16_t rc = load_tool_from(dir, static_cast<std::uint8_t>(SSIM.interface))) {
-        error_veltric(rc);
+        if (rc == st_file_not_found)
+            core_messages().wait(100, 100, not_found_text(tool_path(dir)));
+        else
+            error_veltric(rc);
         unload_tool();
         return -1;
     }

@@ -1,9 +1,9 @@
 #include "plc_numbers.h"
 
-#include "link_library.h"
-
 #include <bit>
 #include <cstring>
+
+std::uint16_t wandel_error = 0;
 
 namespace {
 

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// Error flag of the KG conversions: 1 after an out-of-range conversion, 0
+// after a good one.
+extern std::uint16_t wandel_error;
+
 // The word with its two bytes exchanged.
 std::uint16_t kf_integer(std::uint16_t word);
 

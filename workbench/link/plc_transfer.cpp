@@ -230,12 +230,16 @@ void system_senden_veltric()
         return;
     if (SSIM.channel >= 1 && failed(init_pg_mux(static_cast<std::uint8_t>(SSIM.channel))))
         return;
-    if (failed(probe_layout()) || failed(block_writew(offs[IntFlg][offs_status], 0)))
+    if (failed(probe_layout()))
         return;
     plc_header h;
     if (failed(read_header(h)) || !may_overwrite(h, name))
         return;
     if (IntFlg && !integer_ranges_fit())
+        return;
+    // Only now that the image will be rewritten does the function block stop
+    // running it: a declined or refused send leaves the PLC as it was.
+    if (failed(block_writew(offs[IntFlg][offs_status], 0)))
         return;
     std::uint8_t header[header_bytes];
     encode_header(prj, header);

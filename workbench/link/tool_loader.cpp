@@ -25,7 +25,6 @@ std::uint16_t ss_interrupt = 0;
 par_block_t par_block = {};
 par_block_t* par_block_ptr = &par_block;
 std::uint16_t* par_block_status_ptr = &par_block.status;
-std::uint16_t wandel_error = 0;
 
 std::uint8_t EINLEITUNG = 0, ABSCHLUSS = 1, R_W_DATEN = 2, INIT_SS = 3, DEINIT_SS = 4, READ_SYSPAR = 5,
     READ_BSTINFO = 6, READ_ADR = 7, WRITE_ADR = 8, BSTREAD = 9, BSTWRITE = 10, BSTOVWRITE = 11,
@@ -111,6 +110,11 @@ std::uint16_t load_tool(std::uint8_t type)
     return load_tool_from(exe.parent_path().string(), type);
 }
 
+std::string tool_path(const std::string& dir)
+{
+    return dir + "/" + tool_file_name;
+}
+
 std::uint16_t load_tool_from(const std::string& dir, std::uint8_t type)
 {
     par_block_ptr = &par_block;
@@ -128,7 +132,7 @@ std::uint16_t load_tool_from(const std::string& dir, std::uint8_t type)
     }
 
     // Only an absolute path: never the current directory or a search path.
-    const std::string path = dir + "/" + tool_file_name;
+    const std::string path = tool_path(dir);
     if (path[0] != '/')
         return st_file_not_found;
     struct stat st;

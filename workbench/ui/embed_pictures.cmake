@@ -1,4 +1,5 @@
-# Writes the two PCX pictures as byte arrays into one C++ source file.
+# Writes the two PCX pictures and the window icon as byte arrays into one C++
+# source file.
 function(embed name file out_var)
   file(READ ${file} hex HEX)
   string(LENGTH "${hex}" hex_len)
@@ -11,6 +12,9 @@ endfunction()
 
 embed(PCX_Daten ${TITLE} title)
 embed(Korvalin ${LOGO} logo)
-file(WRITE ${OUT} "// Generated from assets/pictures; do not edit.\n#include \"pcx.h\"\n\n"
+embed(workbench_icon ${ICON} icon)
+file(WRITE ${OUT} "// Generated from assets/pictures and the desktop icon; do not edit.\n"
+  "#include \"pcx.h\"\n#include \"window_icon.h\"\n\n"
   "${title}const size_t PCX_Size = ${title_size};\n\n"
-  "${logo}const size_t Korvalin_Size = ${logo_size};\n")
+  "${logo}const size_t Korvalin_Size = ${logo_size};\n\n"
+  "${icon}const size_t workbench_icon_size = ${icon_size};\n")

@@ -151,6 +151,8 @@ int load_from_plc()
     }
 }
 
+}  // namespace
+
 int end_of_program()
 {
     if (prj.ModWFlg == 0)
@@ -158,8 +160,6 @@ int end_of_program()
     return graph_frage(200, 200, "You have changed data!\nDo you really want to abort the program ?") == 'Y' ? 27
                                                                                                           : ' ';
 }
-
-}  // namespace
 
 int datei_menue()
 {

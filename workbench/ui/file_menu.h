@@ -8,3 +8,7 @@ int datei_menue();
 
 // The texts of the eight items, each 24 characters.
 extern const char* const datei_items[8];
+
+// "End of program": 27 to end, after asking when there are unsaved changes;
+// ' ' to go on.
+int end_of_program();

@@ -45,6 +45,7 @@ void history_init(int* start, int* end_column)
         verlauf_anzeige(rec, idx1, idx2, odx1);
         FlgReset = FlgInit = 0;
     }
+    running_cursor_erase();  // the history has its own cursor
 }
 
 void history_draw(int start, int x, int old_x, const int16_t* xk)

@@ -28,9 +28,13 @@ void formats_init();
 void zahlen_anz(int rec);
 // Forgets the values written, so the next zahlen_anz erases nothing.
 void zahlen_reset();
+// Erases what a row of the panel shows (0 first input, 1 second, 2 output).
+void zahlen_erase(int row);
 
 // Trend chart.
 void verlauf_anzeige(int rec, int first, int second, int output);
+// Removes the running cursor that verlauf_anzeige leaves after its column.
+void running_cursor_erase();
 void restore_time();
 void zeit_raster();
 // Height of the trend in pixels and its top row on the screen.

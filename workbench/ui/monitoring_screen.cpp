@@ -113,8 +113,12 @@ void history_again(screen_state& s)
     history_draw(s.start, s.cursor, -1, s.xk);
 }
 
-void select_variable(screen_state& s, const graph_rect& r, int16_t& index, bool input)
+// W, B, R: the variable of a row of the value panel (0 first input, 1 second, 2 output).
+void select_variable(screen_state& s, int row)
 {
+    const graph_rect& r = row == 0 ? bt1 : row == 1 ? bt2 : bt3;
+    int16_t& index = row == 0 ? idx1 : row == 1 ? idx2 : odx1;
+    const bool input = row < 2;
     const int n = input ? prj.useinp : prj.useout;
     const char* texts[MAX_INPUTS + 1];
     for (int i = 0; i < n; ++i) texts[i] = input ? input_name(i) : output_name(i);
@@ -125,7 +129,7 @@ void select_variable(screen_state& s, const graph_rect& r, int16_t& index, bool 
     if (choice >= 0) index = static_cast<int16_t>(choice);
     FlgInit = 1;
     formats_init();
-    zahlen_reset();
+    zahlen_erase(row);
     if (!input) restore_balken(odx1, s.xk);
     if (!s.running) {
         history_again(s);
@@ -287,9 +291,9 @@ void menue_beobachten()
         if (code == key::left_button) code = click_command(s, x, y);
         mhide();
         switch (code) {
-        case 'W': select_variable(s, bt1, idx1, true); break;
-        case 'B': select_variable(s, bt2, idx2, true); break;
-        case 'R': select_variable(s, bt3, odx1, false); break;
+        case 'W': select_variable(s, 0); break;
+        case 'B': select_variable(s, 1); break;
+        case 'R': select_variable(s, 2); break;
         case 'U': rule_number(s); break;
         case 'S':
             if (!stop_start(s)) code = key::esc;

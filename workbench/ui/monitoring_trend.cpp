@@ -47,6 +47,25 @@ bool output_fires(int output)
     return false;
 }
 
+void trend_viewport()
+{
+    bgi::setviewport(left_edge(), trend_top(), X0 + XLEN + 7, dg.y2 - 11, true);
+}
+
+void full_viewport()
+{
+    bgi::setviewport(0, 0, bgi::getmaxx(), bgi::getmaxy(), true);
+}
+
+// In the trend's viewport.
+void erase_column(int x)
+{
+    using namespace bgi;
+    setlinestyle(SOLID_LINE, 0, 1);
+    setcolor(LightGray);
+    line(x, 0, x, trend_height());
+}
+
 }  // namespace
 
 int trend_height() { return (dg.y2 - dg.y1) - 22; }
@@ -61,7 +80,7 @@ void verlauf_anzeige(int rec, int first, int second, int output)
 {
     using namespace bgi;
     const int h = trend_height();
-    setviewport(left_edge(), trend_top(), X0 + XLEN + 7, dg.y2 - 11, true);
+    trend_viewport();
     if (FlgInit) {
         if (first < prj.useinp) scales[0] = make_scale(prj.gri[first][0], prj.gri[first][1]);
         if (second < prj.useinp) scales[1] = make_scale(prj.gri[second][0], prj.gri[second][1]);
@@ -72,9 +91,7 @@ void verlauf_anzeige(int rec, int first, int second, int output)
         have_previous = false;
     }
     const int x = column;
-    setlinestyle(SOLID_LINE, 0, 1);
-    setcolor(LightGray);
-    line(x, 0, x, h);
+    erase_column(x);
     if (x < last_column()) {
         setlinestyle(DOTTED_LINE, 0, 1);
         setcolor(4);
@@ -104,7 +121,16 @@ void verlauf_anzeige(int rec, int first, int second, int output)
     have_previous = true;
     column = x >= last_column() ? 0 : x + 1;
     if (column == 0) have_previous = false;
-    setviewport(0, 0, getmaxx(), getmaxy(), true);
+    full_viewport();
+}
+
+void running_cursor_erase()
+{
+    // It stands in the column after the last one drawn; none after the last column.
+    if (column == 0) return;
+    trend_viewport();
+    erase_column(column);
+    full_viewport();
 }
 
 void zeit_raster()

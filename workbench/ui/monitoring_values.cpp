@@ -24,6 +24,22 @@ namespace {
 // What the panel shows now, to be overwritten in the background colour.
 std::string shown[3];
 
+// The panel's rows: first input, second input, output.
+int row_y(int row)
+{
+    const graph_rect* buttons[3] = {&bt1, &bt2, &bt3};
+    return buttons[row]->y1 + 4;
+}
+
+void row_text(int row, const std::string& text, int colour)
+{
+    using namespace bgi;
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    setcolor(colour);
+    outtextxy(bza.x1 + 4, row_y(row), text);
+}
+
 }  // namespace
 
 void beobachten_reset()
@@ -53,32 +69,33 @@ void zahlen_reset()
     for (auto& s : shown) s.clear();
 }
 
+void zahlen_erase(int row)
+{
+    row_text(row, shown[row], LightGray);
+    shown[row].clear();
+}
+
 void zahlen_anz(int rec)
 {
-    using namespace bgi;
-    struct row {
+    struct value {
         bool used;
         const char* format;
         float value;
-        int y, colour;
+        int colour;
     };
-    const row rows[3] = {
-        {idx1 < prj.useinp, icx1, idx1 < prj.useinp ? ring[rec][idx1] : 0.f, bt1.y1 + 4, 15},
-        {idx2 < prj.useinp, icx2, idx2 < prj.useinp ? ring[rec][idx2] : 0.f, bt2.y1 + 4, 5},
-        {odx1 < prj.useout, ocx1, odx1 < prj.useout ? out[odx1] : 0.f, bt3.y1 + 4, 4},
+    const value rows[3] = {
+        {idx1 < prj.useinp, icx1, idx1 < prj.useinp ? ring[rec][idx1] : 0.f, 15},
+        {idx2 < prj.useinp, icx2, idx2 < prj.useinp ? ring[rec][idx2] : 0.f, 5},
+        {odx1 < prj.useout, ocx1, odx1 < prj.useout ? out[odx1] : 0.f, 4},
     };
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    settextjustify(LEFT_TEXT, TOP_TEXT);
     for (int i = 0; i < 3; ++i) {
         if (!rows[i].used) continue;
         char text[64];
         std::snprintf(text, sizeof text, rows[i].format, static_cast<double>(rows[i].value));
         text[7] = '\0';
         if (shown[i] == text) continue;
-        setcolor(LightGray);
-        outtextxy(bza.x1 + 4, rows[i].y, shown[i]);
-        setcolor(rows[i].colour);
-        outtextxy(bza.x1 + 4, rows[i].y, text);
+        zahlen_erase(i);
+        row_text(i, text, rows[i].colour);
         shown[i] = text;
     }
 }

@@ -1,5 +1,6 @@
 #include "mouse.h"
 
+#include "raster/raster.h"
 #include "screen/screen.h"
 
 int16_t MouseFlg = 0;
@@ -20,10 +21,37 @@ namespace {
 // Polling once a millisecond keeps the loops responsive without spinning.
 constexpr int poll_ms = 1;
 
+void (*close_handler)() = nullptr;
+bool closing = false;
+
+// The close button, pressed while the program waits for input.
+void check_close()
+{
+    // A second press while the handler asks is the same request.
+    if (!screen::quit_requested() || !close_handler || closing) return;
+    closing = true;
+    const gfx::DrawingState state = gfx::screen().drawing_state();
+    const bool shown = MouseShow;
+    gfx::screen().drawing_defaults();
+    close_handler();
+    gfx::screen().set_drawing_state(state);
+    if (shown)
+        mshow();
+    else
+        mhide();
+    closing = false;
+}
+
 }  // namespace
+
+void set_close_handler(void (*handler)()) { close_handler = handler; }
 
 int zeichen()
 {
+    while (!screen::key_pending()) {
+        check_close();
+        screen::wait_input(50);
+    }
     // The screen already folds the extended keys' 0 prefix into 256 + scan code.
     return screen::read_key();
 }
@@ -98,6 +126,7 @@ int mouse_taste(int* x, int* y)
         left = mpress(screen::LEFT_BUTTON);
         right = mpress(screen::RIGHT_BUTTON);
         if (left || right) break;
+        check_close();
         screen::wait_input(poll_ms);
     }
     mpos(x, y);
@@ -125,6 +154,7 @@ int button_nostop(int* x, int* y)
 
 int mouse_taste_nostop(int* x, int* y)
 {
+    check_close();
     int code = MouseFlg ? button_nostop(x, y) : 0;
     if (screen::key_pending()) code = zeichen();
     return code;

@@ -18,6 +18,13 @@ extern const uint16_t mg_check_mark[32];
 // Waits for a key; extended keys give 256 + scan code.
 int zeichen();
 
+// What the window's close button does; the input readers (zeichen,
+// mouse_taste, mouse_taste_nostop) call it wherever the program waits, over
+// whatever is on the screen, with the drawing state at its defaults and put
+// back afterwards. It may end the program. Without one the button is
+// ignored.
+void set_close_handler(void (*handler)());
+
 // Resets the mouse and sets ranges, start position and pointer shapes;
 // returns MouseFlg.
 int mouse_init(int xmax, int ymax, int x, int y);

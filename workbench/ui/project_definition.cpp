@@ -13,6 +13,7 @@
 #include "form_engine.h"
 #include "line_editor.h"
 #include "mouse.h"
+#include "name_check.h"
 #include "project.h"
 #include "raster/bgi.h"
 #include "rule_editor.h"
@@ -167,9 +168,14 @@ int neu_definieren()
     outtextxy(25, 205, "No. of outputs [1..4]:");
     for (int y : {165, 185, 205}) clear_field(y);
 
-    char name[field_len + 1] = "";
-    if (zeilen_eing_name(field_x, 165, name, field_len) == 27) return 27;
-    for (char* c = name; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    // A refused name is typed again from an empty field, so Esc still cancels.
+    char name[field_len + 1];
+    do {
+        name[0] = '\0';
+        clear_field(165);
+        if (zeilen_eing_name(field_x, 165, name, field_len) == 27) return 27;
+        for (char* c = name; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    } while (!name_allowed(name));
     clear_ber(field_x, 165, 390, 185, field_colour);
     show_field(165, name);
     set_name(prj.projname, sizeof prj.projname, name);

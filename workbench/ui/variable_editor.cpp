@@ -14,6 +14,7 @@
 #include "line_editor.h"
 #include "message_boxes.h"
 #include "mouse.h"
+#include "name_check.h"
 #include "project_text.h"
 #include "raster/bgi.h"
 #include "screen/screen.h"
@@ -135,7 +136,8 @@ void rename_variable(var_editor& ed)
 {
     char buffer[VAR_NAME_LEN + 1];
     set_name(buffer, sizeof buffer, ed.v.name);
-    if (graph_eingname(nm.x1 - 3, nm.y2 + name_prompt_dy, ed.texts->name_prompt, buffer, VAR_NAME_LEN) != key::enter)
+    if (graph_eingname(nm.x1 - 3, nm.y2 + name_prompt_dy, ed.texts->name_prompt, buffer, VAR_NAME_LEN) != key::enter ||
+        !name_allowed(buffer))
         return;
     set_name(ed.v.name, VAR_NAME_LEN + 1, buffer);
     click_knopf(nm, true, true, ed.v.name);
@@ -148,7 +150,8 @@ void rename_function(var_editor& ed)
     char buffer[MBF_NAME_LEN + 1];
     set_name(buffer, sizeof buffer, ed.v.mbf_name[ed.sel]);
     if (graph_eingname(b.x1 - 3, b.y2 + name_prompt_dy, "Name of the membership function: ", buffer, MBF_NAME_LEN) !=
-        key::enter)
+            key::enter ||
+        !name_allowed(buffer))
         return;
     set_name(ed.v.mbf_name[ed.sel], MBF_NAME_LEN + 1, buffer);
     click_knopf(b, true, true, ed.v.mbf_name[ed.sel]);

@@ -11,6 +11,7 @@
 
 #include "colours.h"
 #include "disk_errors.h"
+#include "file_menu.h"
 #include "files/files.h"
 #include "fonts/fonts.h"
 #include "input_source.h"
@@ -20,10 +21,12 @@
 #include "project.h"
 #include "project_files.h"
 #include "raster/bgi.h"
+#include "screen/headless/script.h"
 #include "screen/screen.h"
 #include "screen_layout.h"
 #include "sound/sound.h"
 #include "title_screen.h"
+#include "window_icon.h"
 
 int16_t ExitFlg = 1;
 std::string user_path, argv_path;
@@ -48,6 +51,15 @@ std::string program_directory(const char* argv0)
         return std::filesystem::path(buffer).parent_path().string();
     }
     return std::filesystem::absolute(argv0 ? argv0 : ".").parent_path().string();
+}
+
+// The window's close button is "End of program", wherever the program is.
+void close_window()
+{
+    if (end_of_program() != 27)
+        return;
+    ExitFlg = 0;
+    std::exit(0);
 }
 
 const char* const usage =
@@ -112,7 +124,9 @@ void exit_proc()
     if (!user_path.empty() && chdir(user_path.c_str()) != 0) {
         // Nothing left to go back to; the message below still tells the end.
     }
-    std::fprintf(ExitFlg == 0 ? stdout : stderr, "%s\n", exit_message(ExitFlg));
+    // A headless run whose script is used up has said so already.
+    if (!screen::script_used_up())
+        std::fprintf(ExitFlg == 0 ? stdout : stderr, "%s\n", exit_message(ExitFlg));
     std::fflush(nullptr);
 }
 
@@ -135,10 +149,15 @@ int workbench_main(int argc, const char* const* argv)
         std::fprintf(stderr, "fuzzy-workbench: %s\n%s\n", error.c_str(), usage);
         return 2;
     }
-    // A script that cannot be read is a wrong argument, not a failed graphics start.
+    // A script that cannot be read, or is not one, is a wrong argument, not a
+    // failed graphics start.
     std::string script;
     if (options.headless && !files::read_regular(options.script.c_str(), script)) {
         std::fprintf(stderr, "fuzzy-workbench: cannot read script %s\n%s\n", options.script.c_str(), usage);
+        return 2;
+    }
+    if (std::vector<screen::ScriptStep> steps; options.headless && screen::parse_script(script, steps, error) != 0) {
+        std::fprintf(stderr, "fuzzy-workbench: %s: %s\n", options.script.c_str(), error.c_str());
         return 2;
     }
     install_ui_messages();
@@ -160,8 +179,10 @@ int workbench_main(int argc, const char* const* argv)
     gfx::screen().set_fonts(&font_set);
     screen::Options screen_options;
     screen_options.headless = options.headless;
-    screen_options.script_path = options.script;
+    screen_options.script_text = script;
     screen_options.fullscreen = options.fullscreen;
+    screen_options.icon_png = workbench_icon;
+    screen_options.icon_png_size = workbench_icon_size;
     if (screen::open(gfx::screen(), screen_options, error) != 0) {
         std::fprintf(stderr, "fuzzy-workbench: %s\n", error.c_str());
         ExitFlg = 3;
@@ -171,6 +192,7 @@ int workbench_main(int argc, const char* const* argv)
         sound::open_audio();
     layout_init();
     mouse_init(XMAX, YMAX, 80, 30);
+    set_close_handler(close_window);
 
     standard_farben(driver, options.mono);
     if (!StartFlg)

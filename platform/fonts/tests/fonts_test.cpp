@@ -49,9 +49,69 @@ TEST(BitmapFont, EveryPrintableCodeHasAGlyph) {
             EXPECT_FALSE(blank(font.glyphs[c])) << c;
         }
     }
-    // The two triangles borrowed from their neighbours point opposite ways.
-    EXPECT_NE(font.glyphs[16], font.glyphs[17]);
     EXPECT_NE(font.glyphs['A'], font.glyphs['B']);
+}
+
+namespace {
+
+enum class Points { Right, Left, Up, Down };
+
+// Ink of a glyph seen turned so that it points right: along runs from its
+// base towards its tip, across from one side to the other.
+bool ink(const std::array<uint8_t, 8>& g, Points p, int along, int across) {
+    int row = across, col = along;
+    if (p == Points::Left) col = 7 - along;
+    if (p == Points::Up) row = 7 - along, col = across;
+    if (p == Points::Down) row = along, col = across;
+    return (g[row] >> (7 - col)) & 1;
+}
+
+// A filled triangle: every line across holds one run of ink, all runs start
+// at the base, and they grow to the middle and shrink again. An arrow fails:
+// its head's lines do not start where its shaft does.
+bool filled_triangle(const std::array<uint8_t, 8>& g, Points p) {
+    int base = -1, lines = 0, previous = 0;
+    bool shrinking = false;
+    for (int across = 0; across < 8; ++across) {
+        int first = -1, length = 0;
+        for (int along = 0; along < 8; ++along) {
+            if (!ink(g, p, along, across)) continue;
+            if (first < 0) first = along;
+            if (along != first + length) return false;  // a second run
+            ++length;
+        }
+        if (length == 0) continue;
+        if (base >= 0 && first != base) return false;
+        base = first;
+        ++lines;
+        if (length < previous) shrinking = true;
+        if (shrinking && length > previous) return false;
+        previous = length;
+    }
+    return lines >= 5;
+}
+
+}  // namespace
+
+TEST(BitmapFont, TrianglesAreFilledAndPointTheirWay) {
+    fonts::BitmapFont font;
+    std::string error;
+    ASSERT_EQ(fonts::load_bitmap_font(fonts::kBitmapFontPath, font, error), 0) << error;
+    const struct {
+        int code;
+        Points way;
+    } cases[] = {{16, Points::Right}, {17, Points::Left}, {30, Points::Up}, {31, Points::Down}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(filled_triangle(font.glyphs[c.code], c.way)) << c.code;
+        for (const auto& other : cases) {
+            if (other.way != c.way) {
+                EXPECT_FALSE(filled_triangle(font.glyphs[c.code], other.way)) << c.code;
+            }
+        }
+    }
+    // The console font's arrows are not taken for triangles.
+    EXPECT_FALSE(filled_triangle(font.glyphs[26], Points::Right));  // the right arrow
+    EXPECT_FALSE(filled_triangle(font.glyphs[24], Points::Up));     // the up arrow
 }
 
 TEST(BitmapFont, MissingOrForeignFileIsAnError) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "clock/clock.h"
@@ -14,6 +15,8 @@
 
 namespace screen {
 namespace {
+
+bool g_script_used_up = false;
 
 class HeadlessBackend : public Backend {
 public:
@@ -34,7 +37,11 @@ public:
 
     void wait(int ms, bool idle) override {
         busy_polls_ = 0;
-        if (idle && advance(true)) return;
+        // Waiting with a button held while keys are pending, the program
+        // waits for the button, not for the keys: the script goes on, since
+        // the release can only come from a later group.
+        const bool held = !idle && input().mouse.buttons != 0;
+        if ((idle || held) && advance(true, held)) return;
         int64_t step = std::max(ms, 1);
         if (waiting_) step = std::clamp<int64_t>(wait_until_ - clk::now_ms(), 1, step);  // wake at the deadline
         clk::advance_virtual(step);
@@ -43,11 +50,18 @@ public:
 
     void present() override {}
 
+    bool quit_requested() override {
+        const bool q = quit_;
+        quit_ = false;
+        return q;
+    }
+
 private:
     // Moves the script on as far as it may; true if new events arrived.
-    bool advance(bool idle) {
+    // held: one more group arrives even though keys are pending.
+    bool advance(bool idle, bool held = false) {
         bool delivered = false;
-        while (input().keys.empty()) {
+        while (input().keys.empty() || (held && !delivered)) {
             if (next_ >= steps_.size()) {
                 if (idle && !delivered) finish();
                 return delivered;
@@ -88,6 +102,7 @@ private:
                     mouse.move_to(s.x, s.y);
                     mouse.release(s.button);
                     break;
+                case ScriptStep::Close: quit_ = true; break;
                 default: return;  // a wait or snap ends the group
             }
         }
@@ -100,6 +115,7 @@ private:
     }
 
     [[noreturn]] void finish() {
+        g_script_used_up = true;
         std::fprintf(stderr, "headless: script used up at %lld ms of virtual time\n",
                      static_cast<long long>(clk::now_ms()));
         std::exit(kScriptEndStatus);
@@ -111,6 +127,7 @@ private:
     bool waiting_ = false;
     int64_t wait_until_ = 0;
     int busy_polls_ = 0;
+    bool quit_ = false;
 };
 
 }  // namespace
@@ -129,8 +146,19 @@ std::unique_ptr<Backend> open_headless(gfx::Raster& surface, const Options& opti
         if (!options.script_path.empty()) error = options.script_path + ": " + error;
         return nullptr;
     }
+    // Snapshots go where the run was started, whatever directory the
+    // program changes to on its way.
+    for (ScriptStep& step : steps) {
+        if (step.kind != ScriptStep::Snap) continue;
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(step.file, ec);
+        if (!ec) step.file = absolute.string();
+    }
+    g_script_used_up = false;
     clk::use_virtual(true);
     return std::make_unique<HeadlessBackend>(surface, std::move(steps));
 }
+
+bool headless_script_used_up() { return g_script_used_up; }
 
 }  // namespace screen

@@ -11,4 +11,7 @@ namespace screen {
 
 std::unique_ptr<Backend> open_headless(gfx::Raster& surface, const Options& options, std::string& error);
 
+// The run is ending because its script is used up.
+bool headless_script_used_up();
+
 }  // namespace screen

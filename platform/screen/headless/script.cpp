@@ -90,6 +90,10 @@ int parse_script(const std::string& text, std::vector<ScriptStep>& out, std::str
                 step.kind = ScriptStep::Release;
                 steps.push_back(step);
             }
+        } else if (cmd == "close") {
+            if (!args.empty()) return fail("close takes no argument");
+            step.kind = ScriptStep::Close;
+            steps.push_back(step);
         } else if (cmd == "wait") {
             step.kind = ScriptStep::Wait;
             if (args.size() != 1 || !parse_int(args[0], 0, 100000000, step.ms))

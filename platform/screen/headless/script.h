@@ -12,8 +12,10 @@
 //   press X Y      left button down there; release X Y lifts it
 //   rpress X Y     right button down there; rrelease X Y lifts it
 //   wait MS        let MS milliseconds of virtual time pass
+//   close          the window's close button
 //   snap FILE      write the surface to a PNG file (name to the end of
-//                  the line, relative to the current directory)
+//                  the line, relative to the directory current when the
+//                  screen was opened)
 //
 // '#' starts a comment only as a line's first non-blank character, so
 // "key #" and "type a#b" mean what they say.
@@ -23,6 +25,8 @@
 // seen through the press and release counters: the button is up again.
 // Virtual time passes while the program waits or sleeps (and 1 ms for every
 // 1000 polls of a loop that never waits, so it cannot stop the clock).
+// While the program waits with a mouse button held and keys pending, it
+// waits for the button: the next group arrives anyway.
 // When the script is used up and the program waits for input, the run ends
 // with the message "headless: script used up" and kScriptEndStatus.
 #pragma once
@@ -33,7 +37,7 @@
 namespace screen {
 
 struct ScriptStep {
-    enum Kind { Key, Move, Press, Release, Wait, Snap } kind = Key;
+    enum Kind { Key, Move, Press, Release, Close, Wait, Snap } kind = Key;
     int key = 0;         // Key: the key code
     int x = 0, y = 0;    // Move, Press, Release
     int button = 0;      // Press, Release: 0 left, 1 right

@@ -1,5 +1,6 @@
 // The surface in an SDL window: converted through the palette, with the
-// pointer drawn over it, scaled by a whole factor; redrawn only on change.
+// pointer drawn over it, scaled by a whole factor and letterboxed in a window
+// of any size; redrawn only on change.
 #include "screen/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -155,6 +156,16 @@ private:
     Uint64 last_pump_ = 0;
 };
 
+void set_icon(SDL_Window* window, const Options& options) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (read_png_rgba(options.icon_png, options.icon_png_size, rgba, w, h) != 0) return;
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
 // The largest whole factor at which the surface fits the usable display,
 // leaving room for the window's frame.
 int scale_factor(int width, int height) {
@@ -165,12 +176,27 @@ int scale_factor(int width, int height) {
 
 }  // namespace
 
+bool shows_a_window(const char* driver, const char* asked_for) {
+    if (asked_for && *asked_for) return true;
+    static const char* const invisible[] = {"offscreen", "dummy", "evdev"};
+    for (const char* name : invisible)
+        if (driver && SDL_strcasecmp(driver, name) == 0) return false;
+    return driver != nullptr;
+}
+
 std::unique_ptr<Backend> open_sdl(gfx::Raster& surface, const Options& options, std::string& error) {
     // Interrupt and termination signals end the program as usual; SDL would
-    // turn them into a quit event that the workbench does not act on.
+    // turn them into a quit event, which is the window's close button.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back on drivers that show nothing: a
+    // program nobody can see or end. They serve only when asked for.
+    if (!shows_a_window(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        error = "cannot open the display: no display found (SDL_VIDEODRIVER=offscreen runs without one)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     const int w = surface.width(), h = surface.height();
@@ -183,7 +209,8 @@ std::unique_ptr<Backend> open_sdl(gfx::Raster& surface, const Options& options, 
         window = SDL_CreateWindow(options.title.c_str(), desktop.x, desktop.y, desktop.w, desktop.h,
                                   SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     else
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * f, h * f, 0);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * f, h * f,
+                                  SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                         SDL_TEXTUREACCESS_STREAMING, w, h)
@@ -195,8 +222,13 @@ std::unique_ptr<Backend> open_sdl(gfx::Raster& surface, const Options& options, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // Any size from the surface's own up: the surface is shown at the
+    // largest whole factor that fits, centred on black, and the mouse is
+    // read back in its pixels.
+    SDL_SetWindowMinimumSize(window, w, h);
     SDL_RenderSetLogicalSize(renderer, w, h);
     SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    set_icon(window, options);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     return std::make_unique<SdlBackend>(surface, window, renderer, texture);
 }

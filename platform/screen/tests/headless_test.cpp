@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 #include "clock/clock.h"
@@ -127,6 +128,56 @@ TEST_F(Headless, SnapWritesThePaletteImage) {
     EXPECT_NE(error.find("gone/x.png"), std::string::npos);
 }
 
+TEST(PngFromMemory, ReadsAPictureAndRefusesWhatIsNone) {
+    // A 2x1 picture: an opaque red pixel and a clear one.
+    std::vector<uint8_t> png(1024);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = PNG_FORMAT_RGBA;
+    const uint8_t pixels[8] = {255, 0, 0, 255, 0, 0, 0, 0};
+    png_alloc_size_t size = png.size();
+    ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_EQ(screen::read_png_rgba(png.data(), size, rgba, w, h), 0);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(rgba, std::vector<uint8_t>(pixels, pixels + 8));
+    EXPECT_EQ(screen::read_png_rgba(png.data(), size / 2, rgba, w, h), -1);  // cut short
+    const uint8_t junk[] = "not a picture";
+    EXPECT_EQ(screen::read_png_rgba(junk, sizeof junk, rgba, w, h), -1);
+    EXPECT_EQ(screen::read_png_rgba(nullptr, 0, rgba, w, h), -1);
+}
+
+TEST_F(Headless, SnapPathsAreTakenFromTheStartDirectory) {
+    char dir[] = "/tmp/headless_test_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::filesystem::create_directory("elsewhere");
+    open("snap shot.png\nkey Enter\n");
+    std::filesystem::current_path("elsewhere");  // as the program does when it reads a project
+    for (int i = 0; i < 10 && !screen::key_pending(); ++i) screen::wait_input(1);
+    EXPECT_TRUE(std::filesystem::exists(std::string(dir) + "/shot.png"));
+    EXPECT_FALSE(std::filesystem::exists(std::string(dir) + "/elsewhere/shot.png"));
+    std::filesystem::current_path(start);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Headless, AWaitForTheButtonGoesOnWithTheScriptWhileKeysArePending) {
+    // The release comes in the next group, which would wait for the keys.
+    open("key A\nkey B\npress 10 10\nwait 20\nrelease 12 12\nkey C\n");
+    int polls = 0;
+    while (screen::mouse_status().buttons & 1) {
+        ASSERT_LT(++polls, 1000) << "still waiting for the release";
+        screen::wait_input(1);
+    }
+    EXPECT_GE(clk::now_ms(), 20);
+    for (int expected : {'A', 'B', 'C'}) EXPECT_EQ(screen::read_key(), expected);
+}
+
 TEST_F(Headless, BadScriptIsRefusedWithItsLine) {
     screen::Options options;
     options.headless = true;
@@ -140,16 +191,31 @@ TEST_F(Headless, BadScriptIsRefusedWithItsLine) {
 }
 
 TEST(HeadlessEnd, UsedUpScriptEndsTheRun) {
-    EXPECT_EXIT(
-        {
-            gfx::Raster surface;
-            screen::Options options;
-            options.headless = true;
-            options.script_text = "key A\n";
-            std::string error;
-            screen::open(surface, options, error);
-            screen::read_key();
-            screen::read_key();  // nothing left: the run ends here
-        },
-        ::testing::ExitedWithCode(screen::kScriptEndStatus), "headless: script used up");
+    const struct {
+        const char* script;
+        void (*program)();
+        const char* what;
+    } cases[] = {
+        {"key A\n", [] {
+             screen::read_key();
+             screen::read_key();  // nothing left: the run ends here
+         }, "waiting for a key"},
+        {"key A\nkey B\npress 10 10\n", [] {
+             for (int i = 0; i < 100000 && (screen::mouse_status().buttons & 1); ++i) screen::wait_input(1);
+         }, "waiting for the button's release with keys pending"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                gfx::Raster surface;
+                screen::Options options;
+                options.headless = true;
+                options.script_text = c.script;
+                std::string error;
+                screen::open(surface, options, error);
+                c.program();
+            },
+            ::testing::ExitedWithCode(screen::kScriptEndStatus), "headless: script used up")
+            << c.what;
+    }
 }

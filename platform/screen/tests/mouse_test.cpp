@@ -62,3 +62,18 @@ TEST(SdlKeys, ExtendedAndControlKeys) {
     };
     for (const Case& c : cases) EXPECT_EQ(screen::key_code(c.sym, c.mod), c.code) << c.sym;
 }
+
+TEST(SdlDisplay, DriversThatShowNothingOnlyWhenAskedFor) {
+    const struct {
+        const char* driver;
+        const char* asked;
+        bool shown;
+    } cases[] = {
+        {"x11", nullptr, true},      {"wayland", "", true},        {"offscreen", nullptr, false},
+        {"dummy", "", false},        {"offscreen", "offscreen", true}, {"dummy", "dummy", true},
+        {nullptr, nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(screen::shows_a_window(c.driver, c.asked), c.shown)
+            << (c.driver ? c.driver : "none") << " asked " << (c.asked ? c.asked : "-");
+}

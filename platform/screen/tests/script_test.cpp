@@ -46,8 +46,10 @@ TEST(Script, TypeTakesTheLineVerbatim) {
 }
 
 TEST(Script, MouseWaitAndSnap) {
-    const auto steps = parse("click 52 20\nrclick 1 2\nmove 60 25\npress 3 4\nrelease 5 6\nwait 1000\nsnap out dir/main.png\n");
-    ASSERT_EQ(steps.size(), 9u);
+    const auto steps =
+        parse("click 52 20\nrclick 1 2\nmove 60 25\npress 3 4\nrelease 5 6\nwait 1000\nsnap out dir/main.png\nclose\n");
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_EQ(steps[9].kind, ScriptStep::Close);
     EXPECT_EQ(steps[0].kind, ScriptStep::Press);
     EXPECT_EQ(steps[0].x, 52);
     EXPECT_EQ(steps[1].kind, ScriptStep::Release);
@@ -65,6 +67,7 @@ TEST(Script, BadLinesAreNamed) {
     const char* bad[] = {
         "jump 1 2", "key", "key Enterr", "key ab", "code 0", "code 99999", "click 1", "click -1 5",
         "click 1 2 3", "move x 5", "wait", "wait -5", "wait 1.5", "snap", "type", "type \x01", "key \xC3",
+        "close now",
     };
     for (const char* line : bad) {
         std::vector<ScriptStep> steps;

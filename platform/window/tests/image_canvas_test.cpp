@@ -73,6 +73,36 @@ TEST(ImageCanvas, ThinLineEndsAndPatterns)
     EXPECT_GT(untouched, 10); // transparent gaps keep what was there
 }
 
+TEST(ImageCanvas, APatternedLineDrawnThereAndBackKeepsItsPattern)
+{
+    // The world axes are groups of two vertices, drawn there and back.
+    const struct {
+        Point a, b;
+    } lines[] = {{{2, 20}, {57, 20}}, {{30, 1}, {30, 58}}, {{3, 4}, {50, 41}}, {{52, 3}, {40, 57}}};
+    const ColorRef blue = Rgb(0, 0, 255), grey = Rgb(100, 100, 100);
+    for (const auto& line : lines)
+        for (bool opaque : {false, true}) {
+            ImageCanvas once(60, 60), twice(60, 60);
+            for (ImageCanvas* dc : {&once, &twice}) {
+                dc->fill_rect({0, 0, 60, 60}, {BrushStyle::Solid, grey});
+                dc->set_background(White, opaque);
+                dc->set_pen({PenStyle::DashDot, 1, blue});
+                dc->move_to(line.a.x, line.a.y);
+                dc->line_to(line.b.x, line.b.y);
+            }
+            twice.line_to(line.a.x, line.a.y);
+            int inked = 0, differing = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 60; ++x) {
+                    if (Point{x, y} == line.a || Point{x, y} == line.b) continue;
+                    inked += once.pixel(x, y) == blue;
+                    differing += once.pixel(x, y) != twice.pixel(x, y);
+                }
+            EXPECT_GT(inked, 10) << line.b.x << " " << opaque;
+            EXPECT_EQ(differing, 0) << line.b.x << " " << opaque;
+        }
+}
+
 TEST(ImageCanvas, InvertingTwiceRestores)
 {
     ImageCanvas dc(40, 40);

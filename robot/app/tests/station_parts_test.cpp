@@ -9,13 +9,18 @@
 #include "recording_canvas.h"
 #include "robot.h"
 #include "station_state.h"
+#include "user_directory.h"
 #include "window_paint.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -130,27 +135,87 @@ TEST(Layout, FourViewsOneViewAndTheZoomedMoveWindow)
     ZoomInMove = 0;
 }
 
-TEST(Editor, VisualThenEditorInATerminalThenXdgOpen)
+TEST(Editor, VisualThenEditorInATerminalThenTheStationsOwn)
 {
     using Env = std::map<std::string, std::string>;
+    using Words = std::vector<std::string>;
     const struct {
         Env env;
-        std::vector<std::string> argv;
+        Words argv;
+        std::string error = "";
     } cases[] = {
         {{{"VISUAL", "gedit"}, {"EDITOR", "vi"}}, {"gedit", "m.mov"}},
         {{{"VISUAL", "  code   --wait "}}, {"code", "--wait", "m.mov"}},
         {{{"VISUAL", ""}, {"EDITOR", "nano"}}, {"x-terminal-emulator", "-e", "nano", "m.mov"}},
-        {{}, {"xdg-open", "m.mov"}},
+        {{{"VISUAL", " \t "}}, {}},
+        {{}, {}},
+        // Quotes and backslashes as a shell reads them.
+        {{{"VISUAL", "'/opt/My Editor/bin/edit' --title \"a \\\"b\\\" c\""}},
+         {"/opt/My Editor/bin/edit", "--title", "a \"b\" c", "m.mov"}},
+        {{{"VISUAL", "emacs\\ client -a '' x\\\ny"}}, {"emacs client", "-a", "", "xy", "m.mov"}},
+        {{{"VISUAL", "ed \"\\n\\$HOME\""}}, {"ed", "\\n$HOME", "m.mov"}},
         // No shell: metacharacters stay plain words.
-        {{{"EDITOR", "vi;rm"}}, {"x-terminal-emulator", "-e", "vi;rm", "m.mov"}},
+        {{{"EDITOR", "vi;rm $(x) | y"}}, {"x-terminal-emulator", "-e", "vi;rm", "$(x)", "|", "y", "m.mov"}},
+        {{{"VISUAL", "'vi"}, {"EDITOR", "nano"}}, {}, "Unable to run the editor that VISUAL names:\na quote is not closed."},
+        {{{"EDITOR", "vi \"x"}}, {}, "Unable to run the editor that EDITOR names:\na quote is not closed."},
+        {{{"EDITOR", "vi \\"}}, {}, "Unable to run the editor that EDITOR names:\nit ends in a backslash."},
     };
     for (const auto& c : cases) {
         const auto get = [&](const char* name) -> const char* {
             const auto found = c.env.find(name);
             return found == c.env.end() ? nullptr : found->second.c_str();
         };
-        EXPECT_EQ(EditorCommand(get, "m.mov"), c.argv);
+        const EditorLaunch launch = EditorCommand(get, "m.mov");
+        const std::string what = c.env.empty() ? "(none)" : c.env.begin()->second;
+        EXPECT_EQ(launch.argv, c.argv) << what;
+        EXPECT_EQ(launch.error, c.error) << what;
     }
+}
+
+TEST(UserDirectory, MadeAndFilledOnceThenEntered)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/user-directory-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern, samples = root / "samples", data = root / "data";
+    fs::create_directories(samples / "robots");
+    std::ofstream(samples / "robots" / "arm.rbt") << "arm";
+    std::ofstream(samples / "IOCARD.CFG") << "card";
+    fs::create_directories(samples / "sceneries");
+    fs::create_directories(samples / "moves");
+    fs::create_directories(samples / "projects");  // not the station's
+    const fs::path before = fs::current_path();
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+
+    // Samples that are not there: nothing is made, the station stays.
+    EXPECT_EQ(EnterUserDirectory((root / "none").string()).rfind("Unable to prepare the directory '" +
+                                                                     (data / "tavinor").string() + "':\n", 0),
+              0u);
+    EXPECT_FALSE(fs::exists(data / "tavinor"));
+    EXPECT_EQ(fs::current_path(), before);
+
+    EXPECT_EQ(EnterUserDirectory(samples.string()), "");
+    EXPECT_EQ(fs::current_path(), data / "tavinor");
+    EXPECT_TRUE(fs::exists("robots/arm.rbt"));
+    EXPECT_TRUE(fs::exists("IOCARD.CFG"));
+    EXPECT_FALSE(fs::exists("projects"));
+    // Later starts leave the user's files as they are.
+    fs::remove("robots/arm.rbt");
+    std::ofstream("IOCARD.CFG") << "mine";
+    fs::current_path(before);
+    EXPECT_EQ(EnterUserDirectory(samples.string()), "");
+    EXPECT_FALSE(fs::exists("robots/arm.rbt"));
+    std::ifstream card("IOCARD.CFG");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(card), {}), "mine");
+
+    fs::current_path(before);
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    fs::remove_all(root);
 }
 
 std::vector<std::string> Texts(void (*paint)(Canvas&))
@@ -199,7 +264,7 @@ TEST_F(WindowPaint, InformationRowsWithoutARobot)
     EXPECT_EQ(Texts(PaintInformation),
               (std::vector<std::string>{"Motor", "+100%", "  0", "-100%", "Robot : None !", "Scenery : None !",
                                         "Move : None !", "Working Mode : None !", "Command Mode : None !",
-                                        "Manual speed : None !"}));
+                                        "Manual speed : None !", "Joints : { ? }.", "End effector : ( ? )."}));
 }
 
 TEST_F(WindowPaint, InformationRowsSixMotorColumnsAndThePlaybackRow)

@@ -5,12 +5,15 @@
 #include "hardware.h"
 #include "motion_clock.h"
 #include "move.h"
+#include "move_editor.h"
 #include "robot.h"
 #include "station_state.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -21,6 +24,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <unistd.h>
 
 // From the motion header, whose Display clashes with the X11 one that Qt's
@@ -72,6 +77,27 @@ public:
         started.push_back(argv);
         return can_start;
     }
+    std::string save_file(const std::string& filter, const std::string& defaultExt,
+                          const std::string& suggested) override
+    {
+        filters.push_back(filter + " " + defaultExt);
+        suggestions.push_back(suggested);
+        if (saves.empty()) return {};
+        const std::string file = saves.front();
+        saves.pop_front();
+        return file;
+    }
+    SaveChoice unsaved_changes(const std::string& caption, const std::string& text) override
+    {
+        shown.push_back({BoxKind::Question, caption, text});
+        if (choices.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return SaveChoice::Cancel;
+        }
+        const SaveChoice choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
 
     std::vector<Shown> shown;
     std::deque<bool> answers;
@@ -81,6 +107,9 @@ public:
     std::vector<std::string> presets;
     std::vector<std::vector<std::string>> started;
     bool can_start = true;
+    std::deque<std::string> saves;
+    std::vector<std::string> suggestions;
+    std::deque<SaveChoice> choices;
 };
 
 QApplication* App()
@@ -105,6 +134,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         fs::current_path(dir_);
+        // The user's own configuration stays out of the tests.
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) SetEnv(name, (dir_ / name).c_str());
         ResetState();
         set_motion_clock(&clock_);
         frame_ = std::make_unique<MainFrame>(dialogs_);
@@ -119,6 +150,24 @@ protected:
         AttachCard(nullptr);
         fs::current_path(source_);
         fs::remove_all(dir_);
+        for (const auto& [name, value] : environment_)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+
+    // Sets a variable (nullptr: unsets it) until the test ends.
+    void SetEnv(const char* name, const char* value)
+    {
+        if (!environment_.count(name)) {
+            const char* old = std::getenv(name);
+            environment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
 
     static void ResetState()
@@ -143,11 +192,16 @@ protected:
 
     std::string Asset(const char* name) const { return (source_ / "assets" / name).string(); }
 
-    // Starts with the card configuration in the working directory (in upper
-    // case, as the sample names it) or without one.
+    // Starts on the simulated card with the card configuration in the
+    // working directory (in upper case, as the sample names it), or without
+    // one on the real card (the simulated one would take the shipped sample).
     void StartUp(bool withConfig)
     {
-        if (withConfig) fs::copy_file(Asset("IOCARD.CFG"), dir_ / "IOCARD.CFG");
+        if (!withConfig) {
+            Client()->StartUp(CardKind::Hardware);
+            return;
+        }
+        fs::copy_file(Asset("IOCARD.CFG"), dir_ / "IOCARD.CFG");
         Client()->StartUp(CardKind::Simulated);
     }
 
@@ -180,6 +234,7 @@ protected:
     }
 
     fs::path source_, dir_;
+    std::map<std::string, std::optional<std::string>> environment_;
     VirtualMotionClock clock_{1'000'000};
     ScriptedDialogs dialogs_;
     std::unique_ptr<MainFrame> frame_;
@@ -189,11 +244,10 @@ TEST_F(Station, FrameTitleMenusToolBarAndHints)
 {
     EXPECT_EQ(frame_->windowTitle(), "Velmora");
     QStringList menus;
-    for (QAction* action : frame_->menuBar()->actions()) menus << action->text();
+    for (QAction* action : frame_->Menus()->actions()) menus << action->text();
     EXPECT_EQ(menus, (QStringList{"File", "Move", "View", "Options", "Windows"}));
-    auto* right = qobject_cast<QMenuBar*>(frame_->menuBar()->cornerWidget(Qt::TopRightCorner));
-    ASSERT_NE(right, nullptr);
-    EXPECT_EQ(right->actions().value(0)->text(), "&Help");
+    EXPECT_EQ(frame_->HelpMenu()->actions().value(0)->text(), "&Help");
+    EXPECT_GT(frame_->HelpMenu()->x(), frame_->width() / 2) << "Help stands at the right";
 
     EXPECT_EQ(frame_->Action(Cm::Exit)->text(), "E&xit\tAlt+x");
     EXPECT_EQ(frame_->Action(Cm::Execute)->statusTip(), "Execute the loaded move in either vitrual or real mode.");
@@ -255,6 +309,34 @@ TEST_F(Station, AFaultyConfigurationNamesItsLine)
     EXPECT_EQ(SimOnlyMode, 1);
 }
 
+TEST_F(Station, TheCardConfigurationIsFoundOrNamed)
+{
+    // Nowhere to be found: the simulated card works with the shipped sample.
+    Client()->StartUp(CardKind::Simulated);
+    EXPECT_TRUE(dialogs_.shown.empty()) << LastBox().text;
+    EXPECT_EQ(SimOnlyMode, 0);
+
+    // The user's own, named by its path when it is faulty.
+    const fs::path own = dir_ / "XDG_CONFIG_HOME" / "tavinor" / "IOCARD.CFG";
+    fs::create_directories(own.parent_path());
+    std::ofstream(own) << "I/O card configuration\n\nCard : \"x\"\nBaseAddress : -5\n";
+    Client()->StartUp(CardKind::Simulated);
+    EXPECT_EQ(LastBox().text, "While loading configuration file '" + own.string() +
+                                  "',\nan error occured in line number 4.\n"
+                                  "The program will stay locked in simulation mode.");
+    EXPECT_EQ(SimOnlyMode, 1);
+
+    // A file named on the command line is the only one read.
+    Client()->StartUp(CardKind::Simulated, "other.cfg");
+    EXPECT_EQ(LastBox().text,
+              "Error : Cannot open configuration file 'other.cfg'\nThe program will stay locked in simulation mode.");
+    fs::copy_file(Asset("IOCARD.CFG"), dir_ / "other.cfg");
+    dialogs_.shown.clear();
+    Client()->StartUp(CardKind::Simulated, "other.cfg");
+    EXPECT_TRUE(dialogs_.shown.empty()) << LastBox().text;
+    EXPECT_EQ(SimOnlyMode, 0);
+}
+
 TEST_F(Station, CommandsRefusedWithoutWhatTheyNeed)
 {
     StartUp(true);
@@ -314,6 +396,12 @@ TEST_F(Station, LoadErrorsAndTheQuirksOfLoadingARobot)
     EXPECT_EQ(LastBox().text.rfind("While loading robot description file 'bad.rbt',\nan error was found in line number ", 0),
               0u)
         << LastBox().text;
+    // A file beyond a capacity: the message's second line names it.
+    std::ofstream("big.rbt") << "Robot\n\nName : \"x\"\nJoints : 9\n";
+    dialogs_.files = {"big.rbt"};
+    Client()->Command(Cm::LoadRobot);
+    EXPECT_EQ(LastBox().text, "While loading robot description file 'big.rbt',\nan error was found in line number 4\n"
+                              "A robot has at most 8 joints.");
 
     LoadRobot();
     dialogs_.files = {Asset("sceneries/workcell.scn")};
@@ -480,6 +568,28 @@ TEST_F(Station, ArrangementsPlaceTheWindows)
     EXPECT_EQ(geometry(ChildKind::Side2View), QRect(third, H / 2, third, H / 2));
 }
 
+TEST_F(Station, AChildMaximisedFromItsTitleBarGivesWayToTheArrangements)
+{
+    StartUp(true);
+    LoadRobot();
+    const int W = Client()->viewport()->width(), H = Client()->viewport()->height();
+    const int third = int(std::lround(W / 3.0));
+    ViewWindow* front = Client()->View(ChildKind::FrontView);
+    for (int command : {Cm::MultipleViews, Cm::ZoomRobotView, Cm::ZoomMoveView, Cm::MultipleViews}) {
+        SCOPED_TRACE(command);
+        front->Frame()->showMaximized();
+        QApplication::processEvents();
+        // The child keeps its title bar; the menu bar keeps Help.
+        EXPECT_TRUE(frame_->HelpMenu()->isVisible());
+        EXPECT_EQ(frame_->Menus()->cornerWidget(Qt::TopRightCorner), nullptr);
+        Client()->Command(command);
+        QApplication::processEvents();
+        for (ChildWindow* child : Client()->Children()) EXPECT_FALSE(child->Frame()->isMaximized());
+    }
+    Client()->LayOut(*front);
+    EXPECT_EQ(front->Frame()->geometry(), QRect(0, 0, third, H / 2));
+}
+
 TEST_F(Station, ChildWindowsRefuseToClose)
 {
     StartUp(true);
@@ -532,7 +642,7 @@ TEST_F(Station, TheSurpriseWordShowsThePictureForThreeSeconds)
 
 TEST_F(Station, EditorStartsForNewAndEditMove)
 {
-    setenv("VISUAL", "my-editor", 1);
+    SetEnv("VISUAL", "my-editor");
     Client()->Command(Cm::NewMove);
     EXPECT_TRUE(fs::exists("untitled.mov"));
     ASSERT_EQ(dialogs_.started.size(), 1u);
@@ -553,7 +663,157 @@ TEST_F(Station, EditorStartsForNewAndEditMove)
     LoadMove();
     Client()->Command(Cm::EditMove);
     EXPECT_EQ(dialogs_.started.back(), (std::vector<std::string>{"my-editor", Asset("moves/demo.mov")}));
-    unsetenv("VISUAL");
+}
+
+// The station's own editor: neither VISUAL nor EDITOR names one.
+class OwnEditor : public Station {
+protected:
+    void SetUp() override
+    {
+        Station::SetUp();
+        SetEnv("VISUAL", nullptr);
+        SetEnv("EDITOR", nullptr);
+    }
+
+    MoveEditor* OnlyEditor() const
+    {
+        const std::vector<MoveEditor*> editors = Client()->Editors();
+        return editors.size() == 1 ? editors[0] : nullptr;
+    }
+
+    // Replaces the editor's text as typing would.
+    static void Type(MoveEditor& editor, const std::string& text)
+    {
+        editor.Text()->selectAll();
+        editor.Text()->insertPlainText(QString::fromStdString(text));
+    }
+
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+const char BadMove[] = "Start:\nMOVE JOINT 1,30,1000,0\nMOVE ARM 1\nEND\n";
+const char GoodMove[] = "Start:\nMOVE JOINT 1,30,1000,0\nEND\n";
+
+TEST_F(OwnEditor, ANewMoveIsSavedLoadedAndItsFaultyLineShown)
+{
+    StartUp(true);
+    LoadRobot();
+    Client()->Command(Cm::NewMove);
+    MoveEditor* editor = OnlyEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(dialogs_.started.empty());
+    EXPECT_FALSE(fs::exists("untitled.mov")) << "nothing is written before Save";
+    const QFontMetrics pitch(editor->Text()->font());
+    EXPECT_EQ(pitch.horizontalAdvance('i'), pitch.horizontalAdvance('W')) << "a fixed-pitch font";
+
+    Type(*editor, BadMove);
+    const std::string path = (dir_ / "new.mov").string();
+    dialogs_.saves = {path};
+    dialogs_.answers = {true};
+    ASSERT_TRUE(editor->Save());
+    EXPECT_EQ(dialogs_.suggestions.back(), "untitled.mov");
+    EXPECT_EQ(dialogs_.filters.back(), "Movement files (*.mov) mov");
+    EXPECT_EQ(Read(path), BadMove);
+    EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 2].text,
+              "The move file '" + path + "' was saved.\nDo you want to load it ?");
+    EXPECT_EQ(LastBox().text, "While loading movement file '" + path + "',\nan error was found in line number 3");
+    EXPECT_EQ(Move.Defined, 0);
+    // The cursor stands on the reported line, which is selected.
+    EXPECT_EQ(editor->Text()->textCursor().blockNumber(), 2);
+    EXPECT_EQ(editor->Text()->textCursor().selectedText(), "MOVE ARM 1");
+
+    Type(*editor, GoodMove);
+    dialogs_.answers = {true};
+    ASSERT_TRUE(editor->Save());
+    EXPECT_EQ(Move.Defined, 1);
+    EXPECT_EQ(Move.FileName, path);
+    // Saving the loaded move again offers to load it again; No keeps it as it is.
+    Type(*editor, std::string(GoodMove) + "% more\n");
+    dialogs_.answers = {false};
+    ASSERT_TRUE(editor->Save());
+    EXPECT_EQ(LastBox().text, "The move file '" + path + "' was saved.\nDo you want to load it again ?");
+    EXPECT_EQ(Read(path), std::string(GoodMove) + "% more\n");
+
+    // Edit brings the open editor forward instead of opening a second one.
+    Client()->Command(Cm::EditMove);
+    EXPECT_EQ(Client()->Editors().size(), 1u);
+}
+
+TEST_F(OwnEditor, ChangesAreNotLostWithoutAsking)
+{
+    StartUp(true);
+    Client()->Command(Cm::NewMove);
+    MoveEditor* editor = OnlyEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->close()) << "an untouched editor closes at once";
+    QApplication::processEvents();
+
+    Client()->Command(Cm::NewMove);
+    editor = OnlyEditor();
+    ASSERT_NE(editor, nullptr);
+    Type(*editor, GoodMove);
+    const std::string question = "The move file 'untitled.mov' has been changed.\nDo you want to save the changes ?";
+    // Cancel keeps the editor, and so does Save when the name is not given.
+    dialogs_.choices = {SaveChoice::Cancel, SaveChoice::Save};
+    EXPECT_FALSE(editor->close());
+    EXPECT_EQ(LastBox().text, question);
+    EXPECT_EQ(LastBox().caption, "Move editor");
+    EXPECT_FALSE(editor->close());
+    EXPECT_TRUE(editor->isVisible());
+
+    // Quitting asks the editor too; Cancel keeps the program running.
+    dialogs_.answers = {true};
+    dialogs_.choices = {SaveChoice::Cancel};
+    EXPECT_FALSE(frame_->close());
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(OnlyEditor(), editor);
+
+    // Save writes the file, then the program ends without asking again.
+    const std::string path = (dir_ / "kept.mov").string();
+    dialogs_.answers = {true};
+    dialogs_.choices = {SaveChoice::Save};
+    dialogs_.saves = {path};
+    EXPECT_TRUE(frame_->close());
+    EXPECT_EQ(Read(path), GoodMove);
+}
+
+TEST_F(OwnEditor, AFileKeepsItsLineEndsAndCodePage)
+{
+    // A DOS file: CR LF and a Latin-1 character.
+    const std::string dos = "Start:\r\n% caf\xe9\r\nEND\r\n";
+    std::ofstream("dos.mov", std::ios::binary) << dos;
+    std::ofstream("utf8.mov", std::ios::binary) << "Start:\n% caf\xc3\xa9\nEND\n";
+    const struct {
+        const char* file;
+        std::string typed, written;
+    } cases[] = {
+        {"dos.mov", "% \xc3\xa0\n", "% \xe0\r\nStart:\r\n% caf\xe9\r\nEND\r\n"},
+        // A character the code page lacks makes it UTF-8.
+        {"dos.mov", "% \xe2\x82\xac\n", "% \xe2\x82\xac\r\nStart:\r\n% caf\xc3\xa9\r\nEND\r\n"},
+        {"utf8.mov", "% \xc3\xa0\n", "% \xc3\xa0\nStart:\n% caf\xc3\xa9\nEND\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream("dos.mov", std::ios::binary) << dos;
+        MoveEditor editor(dialogs_, nullptr, nullptr);
+        ASSERT_TRUE(editor.Open(c.file));
+        EXPECT_EQ(editor.Text()->toPlainText().count('\r'), 0);
+        EXPECT_TRUE(editor.Text()->toPlainText().contains(QString::fromUtf8("caf\xc3\xa9")));
+        editor.Text()->moveCursor(QTextCursor::Start);
+        editor.Text()->insertPlainText(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(editor.Save());
+        EXPECT_EQ(Read(c.file), c.written);
+    }
+
+    // What cannot be read is said, and no editor opens.
+    fs::create_directory("folder.mov");
+    MoveEditor editor(dialogs_, nullptr, nullptr);
+    EXPECT_FALSE(editor.Open("folder.mov"));
+    EXPECT_EQ(LastBox().text.rfind("Unable to open the move file 'folder.mov':\n", 0), 0u) << LastBox().text;
 }
 
 TEST_F(Station, AWholeSessionOnTheSimulatedCard)

@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Files, CheckTest, ::testing::Values(
               "PROJECT t\nFUZZY f END\nCONNECT FROM a TO f END\nVAR a\n TYPE int\n MAP x y\n END\nEND\n",
               0, box_header + "\nLine    5: TYPE is not FLOAT   \nLine    6: MAP command         \n"},
     CheckCase{"binary", std::string("PROJECT \x01\x02\0\xff", 13), 1, "FPL-FAULT in line    1\n"},
+    CheckCase{"minimum_not_below_maximum", "PROJECT t FUZZY f END\nVAR a MIN 5\nMAX 1\nEND\nCONNECT FROM a TO f END END\n",
+              1, "FPL-FAULT in line    4\nFault in range limits (Min,Max,Points)\n"},
     CheckCase{"no_variables", "PROJECT empty END\n", 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -114,6 +116,28 @@ TEST(Write, WorkbenchLayoutSamplesAreWrittenByteForByte)
         RunResult r = run_fpl({"write", in, out});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(read_file(out), read_file(in)) << name;
+    }
+}
+
+TEST(Write, WhatIsWrittenReadsBack)
+{
+    // Files that read, whose projects were once written so that they did not.
+    const struct { const char* name; std::string variables; } cases[] = {
+        {"narrow output, singleton at 0", "VAR a MAX 1 END VAR y MIN -0.005 MAX 0.005 MEMBER zero POINTS 0 END END"},
+        {"singleton on the highest maximum", "VAR a MAX 1 END VAR y MIN 0 MAX 1006000 MEMBER top POINTS 1006000 END END"},
+        {"small corners", "VAR a MIN -0.001 MAX 0.001 MEMBER m POINTS -0.00005,0 0,1 0.000005,0 END END VAR y MAX 1 END"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const std::string in = dir.path("IN.FPL");
+        const std::string out = dir.path("OUT.FPL");
+        write_file(in, std::string("PROJECT t FUZZY f END\n") + c.variables +
+                           "\nCONNECT FROM a TO f END CONNECT FROM f TO y END END\n");
+        ASSERT_EQ(run_fpl({"check", in}).status, 0) << c.name;
+        RunResult w = run_fpl({"write", in, out});
+        ASSERT_EQ(w.status, 0) << c.name << "\n" << w.err;
+        RunResult check = run_fpl({"check", out});
+        EXPECT_EQ(check.status, 0) << c.name << "\n" << check.err << read_file(out);
     }
 }
 

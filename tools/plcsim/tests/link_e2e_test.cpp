@@ -179,14 +179,24 @@ TEST_F(LinkE2E, MultiplexerSelectsAndForgetsTheSystemParameters)
     EXPECT_EQ(link_.sim().protocol().dialogues() - before, 3u);
 }
 
-TEST_F(LinkE2E, MultiplexerEchoingAnotherChannel)
+TEST_F(LinkE2E, MultiplexerEchoingAnotherChannelOrNone)
 {
-    SimOptions o;
-    o.mux = true;
-    o.faults = {fault(Fault::echo, 0)};
-    plc(o);
-    EXPECT_EQ(init_pg_mux(5), 2049);
-    EXPECT_EQ(init_pg_mux(5), 0);
+    for (const Fault::Kind kind : {Fault::echo, Fault::silent}) {
+        SCOPED_TRACE(kind);
+        SimulatedLink link;
+        SimOptions o;
+        o.inputs_enabled = false;
+        o.mux = true;
+        o.faults = {fault(kind, 0)};
+        std::string error;
+        ASSERT_TRUE(link.start(o, error)) << error;
+        ASSERT_EQ(link.load(short_timeout), 0);
+        EXPECT_EQ(init_pg_mux(5), 2049);
+        EXPECT_EQ(init_pg_mux(5), 0);
+        EXPECT_EQ(link.sim().protocol().channel(), 5);
+        link.stop();
+    }
+    plc(); // for TearDown
 }
 
 TEST_F(LinkE2E, EveryCpuRow)
@@ -272,7 +282,8 @@ TEST_F(LinkE2E, ByteAreasCarryFillersOnWordCpus)
         std::uint8_t filler;
         std::uint8_t area;
     };
-    for (const Case& k : {Case{0x0227, 0xFF, 'E'}, Case{0x0206, 0x00, 'A'}, Case{0x00FF, 0, 'M'}}) {
+    // 0x0217 holds words, yet its byte areas take byte addresses.
+    for (const Case& k : {Case{0x0227, 0xFF, 'E'}, Case{0x0206, 0x00, 'A'}, Case{0x00FF, 0, 'M'}, Case{0x0217, 0, 'M'}}) {
         SCOPED_TRACE(k.cpu);
         SimulatedLink link;
         SimOptions o;
@@ -327,16 +338,19 @@ TEST_F(LinkE2E, MixedVariableList)
         std::lock_guard<std::mutex> g(link_.sim().lock());
         PlcMemory& m = link_.sim().memory();
         m.set_byte(m.syspar().bases[0] + 3, 0x5A);
+        m.set_byte(m.syspar().bases[2] + 16, 116);
         m.set_data_word(*m.block(block_db, 16), 5, 0x1234);
     }
-    // Input byte 3, and data word 5 of DB16 (its number a DLE).
-    std::uint8_t list[12] = {'E', 0, 0, 0, 3, 0, 'D', 'W', 16, 0, 5, 0};
-    ASSERT_EQ(raw(21, 0, 0, 0, 0, 2, list), 0);
+    // Input byte 3, data word 5 of DB16 (its number a DLE), and flag byte 16
+    // (the last byte of its address a DLE).
+    std::uint8_t list[18] = {'E', 0, 0, 0, 3, 0, 'D', 'W', 16, 0, 5, 0, 'M', 0, 0, 0, 16, 0};
+    ASSERT_EQ(raw(21, 0, 0, 0, 0, 3, list), 0);
     std::uint8_t values[8] = {};
-    ASSERT_EQ(raw(22, 0, 0, 0, 0, 2, values), 0);
+    ASSERT_EQ(raw(22, 0, 0, 0, 0, 3, values), 0);
     EXPECT_EQ(values[0], 0x5A);
     EXPECT_EQ(values[1], 0x34); // host order
     EXPECT_EQ(values[2], 0x12);
+    EXPECT_EQ(values[3], 116);
 }
 
 TEST_F(LinkE2E, DiallingThroughTheModemAdapter)

@@ -3,7 +3,9 @@
 #include "cpu_model.h"
 #include "fuzzy_block.h"
 #include "plc_memory.h"
+#include "plc_image.h"
 #include "plc_protocol.h"
+#include "project.h"
 #include "sim_options.h"
 
 #include <cstdio>
@@ -215,6 +217,75 @@ TEST(FuzzyBlock, PreparesEitherLayoutAndWritesInputs)
     }
 }
 
+// Writes the image of a project with the given input ranges into the block,
+// as a send from the workbench leaves it.
+void write_image(PlcMemory& m, const DataBlock& b, const std::vector<InputRange>& ranges)
+{
+    fuzzy_project p;
+    define_project("MIXER.FPL", int(ranges.size()), 1);
+    p = prj;
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        p.gri[k][0] = float(ranges[k].first);
+        p.gri[k][1] = float(ranges[k].second);
+    }
+    const int layout = b.words > probe_word ? 0 : 1;
+    auto put = [&](std::uint16_t word, const std::uint8_t* bytes, int count) {
+        for (int i = 0; i < count; i += 2)
+            m.set_data_word(b, std::uint16_t(word + i / 2), std::uint16_t(bytes[i] << 8 | bytes[i + 1]));
+    };
+    std::uint8_t buf[max_record_bytes];
+    encode_header(p, buf);
+    put(offs[layout][offs_header], buf, header_bytes);
+    for (int k = 0; k < p.useinp; ++k) {
+        encode_input(p, k, layout, buf);
+        put(std::uint16_t(offs[layout][offs_input] + offs[layout][offs_input_words] * k), buf,
+            input_record_bytes(layout));
+    }
+    encode_output(p, 0, layout, buf);
+    put(offs[layout][offs_output], buf, output_record_bytes(layout));
+    m.set_data_word(b, offs[layout][offs_status], 0xFFFF);
+}
+
+TEST(FuzzyBlock, GeneratedInputsSpanTheRangesOfTheControllerInTheBlock)
+{
+    const std::vector<InputRange> ranges = {{0, 1000}, {-5, 5}, {200, 300}};
+    for (const std::uint16_t words : {1600, 1300}) {
+        SCOPED_TRACE(words);
+        PlcMemory m(*find_cpu(0x00FF));
+        m.add_block(block_db, 130, words);
+        const DataBlock& b = *m.block(block_db, 130);
+        FuzzyBlock fb(m, block_db, 130);
+        fb.prepare();
+        EXPECT_TRUE(fb.input_ranges().empty()) << "an empty block";
+        write_image(m, b, ranges);
+        ASSERT_EQ(fb.input_ranges(), ranges);
+        for (const char* kind : {"sine", "ramp"}) {
+            SCOPED_TRACE(kind);
+            InputSource src;
+            std::string error;
+            ASSERT_TRUE(src.open(kind, error));
+            std::vector<double> low(3, 1e9), high(3, -1e9);
+            for (double t = 0; t < 10; t += 0.1) {
+                const std::vector<double> v = src.next(t, fb.input_ranges());
+                for (int k = 0; k < 3; ++k) {
+                    low[k] = std::min(low[k], v[k]);
+                    high[k] = std::max(high[k], v[k]);
+                }
+            }
+            for (int k = 0; k < 3; ++k) {
+                const double width = ranges[k].second - ranges[k].first;
+                EXPECT_GE(low[k], ranges[k].first) << k;
+                EXPECT_LE(high[k], ranges[k].second) << k;
+                EXPECT_LT(low[k], ranges[k].first + 0.05 * width) << k;
+                EXPECT_GT(high[k], ranges[k].second - 0.05 * width) << k;
+            }
+        }
+        // While the workbench rewrites the image, the block holds none.
+        m.set_data_word(b, offs[words > probe_word ? 0 : 1][offs_status], 0);
+        EXPECT_TRUE(fb.input_ranges().empty());
+    }
+}
+
 TEST(FuzzyBlock, KgFormatVectors)
 {
     struct Case {
@@ -273,6 +344,9 @@ TEST(InputSource, CsvFileRowsInTurnAndBadLinesByNumber)
         {"1,2\n1,x\n", false, ":2:"},
         {"1,2,3,4,5,6,7,8,9,10,11\n", false, ":1:"},
         {"\n# nothing\n", false, "no values"},
+        // What the archive service records: its header, then time, inputs, outputs.
+        {"time_s,in_1,in_2,out_1\n0.000,1.5,-2,7\n0.165,3,0,7\n", true, ""},
+        {"time_s,in_1,out_1\n0.000,1.5,7\n0.165,x,7\n", false, "line 3"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);

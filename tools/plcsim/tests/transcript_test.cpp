@@ -1,5 +1,6 @@
 // Plays the link's side of every hand-written transcript against the
-// simulator's protocol and checks each byte it answers.
+// simulator's protocol and checks each byte it answers, in the form the
+// transcripts fix and in the simulator's standard form.
 #include "cpu_model.h"
 #include "plc_memory.h"
 #include "plc_protocol.h"
@@ -58,8 +59,12 @@ struct Plc {
     std::vector<std::string> violations;
 };
 
+// The transcripts' own form of the answers, or the simulator's default one,
+// whose memory-read headers repeat the request's addresses.
+enum class Mode { transcript, standard };
+
 // Builds the PLC the setup line describes; false for a driver-only file.
-bool build(const std::string& setup, Plc& plc)
+bool build(const std::string& setup, Plc& plc, Mode mode)
 {
     std::istringstream in(setup);
     std::string word;
@@ -73,8 +78,10 @@ bool build(const std::string& setup, Plc& plc)
     std::vector<BlockAt> blocks;
     std::vector<std::pair<std::string, Bytes>> data, mem;
     ProtocolConfig pc;
-    pc.block_write_first_code = 0x12;
-    pc.addresses_in_read_header = false;
+    if (mode == Mode::transcript) {
+        pc.block_write_first_code = 0x12;
+        pc.addresses_in_read_header = false;
+    }
     while (in >> word) {
         const auto eq = word.find('=');
         const std::string key = word.substr(0, eq), value = eq == std::string::npos ? "" : word.substr(eq + 1);
@@ -151,13 +158,30 @@ std::string strip(const std::string& line)
     return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
 }
 
-void play(const fs::path& file)
+// The address bytes of a memory request the link sends on one line
+// (function byte 04, the addresses, DLE EOT), DLE doubling undone; empty for
+// any other line.
+Bytes read_request_addresses(const Bytes& sent)
+{
+    if (sent.size() < 3 || sent[0] != 0x04 || sent[sent.size() - 2] != 0x10 || sent.back() != 0x04)
+        return {};
+    Bytes out;
+    for (std::size_t i = 1; i + 2 < sent.size(); ++i) {
+        out.push_back(sent[i]);
+        if (sent[i] == 0x10)
+            ++i;
+    }
+    return out;
+}
+
+void play(const fs::path& file, Mode mode)
 {
     std::ifstream in(file);
     std::string line;
     Plc plc;
     bool ready = false;
     Bytes expected, answered;
+    Bytes read_header;  // standard mode: what the next status-and-header line holds
     int n = 0, group = 0;
     auto check = [&](const char* when) {
         EXPECT_EQ(hex(answered), hex(expected))
@@ -169,7 +193,7 @@ void play(const fs::path& file)
         if (s.empty())
             continue;
         if (s.rfind("setup", 0) == 0) {
-            if (!build(s, plc))
+            if (!build(s, plc, mode))
                 return;
             ready = true;
             continue;
@@ -177,14 +201,21 @@ void play(const fs::path& file)
         ASSERT_TRUE(ready) << file << ": no setup line first";
         std::istringstream words(s.substr(1));
         if (s[0] == '<') {
-            const Bytes b = parse_hex_words(words);
+            Bytes b = parse_hex_words(words);
+            if (!read_header.empty() && b.size() == 1 + read_header.size() && b[0] == 0) {
+                std::copy(read_header.begin(), read_header.end(), b.begin() + 1);
+                read_header.clear();
+            }
             expected.insert(expected.end(), b.begin(), b.end());
         } else if (s[0] == '>') {
             check("before the link's next bytes");
-            for (std::uint8_t c : parse_hex_words(words)) {
+            const Bytes sent = parse_hex_words(words);
+            for (std::uint8_t c : sent) {
                 const Answer a = plc.protocol->receive(c);
                 answered.insert(answered.end(), a.bytes.begin(), a.bytes.end());
             }
+            if (mode == Mode::standard && !read_request_addresses(sent).empty())
+                read_header = read_request_addresses(sent);
         } else if (s.rfind("request", 0) == 0) {
             ++group;
         } else if (s.rfind("expect", 0) == 0) {
@@ -198,7 +229,9 @@ void play(const fs::path& file)
 
 } // namespace
 
-TEST(Transcripts, SimulatorAnswersEveryTranscriptByteForByte)
+class Transcripts : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(Transcripts, SimulatorAnswersEveryTranscriptByteForByte)
 {
     const char* src = std::getenv("KORV_SOURCE");
     const fs::path dir = fs::path(src ? src : ".") / "toolbox/tests/transcripts";
@@ -211,6 +244,9 @@ TEST(Transcripts, SimulatorAnswersEveryTranscriptByteForByte)
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
         SCOPED_TRACE(f.filename().string());
-        play(f);
+        play(f, GetParam());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Transcripts, ::testing::Values(Mode::transcript, Mode::standard),
+                         [](const auto& info) { return info.param == Mode::transcript ? "transcript" : "standard"; });

@@ -75,10 +75,11 @@ TEST_F(MotionCommands, ExecuteHomesRunsEachPhaseAndPrintsItsFigures)
 
 TEST_F(MotionCommands, ExecuteNeedsAUsableCard)
 {
-    Result r = Run("execute " + Robot + " assets/moves/pauses.mov --card=sim --iocard=" + (dir / "none.cfg").string());
+    const std::string none = (dir / "none.cfg").string();
+    Result r = Run("execute " + Robot + " assets/moves/pauses.mov --card=sim --iocard=" + none);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Error : Cannot open configuration file 'IOCARD.CFG'\n"
-                     "The program will stay locked in simulation mode.\n");
+    EXPECT_EQ(r.err, "Error : Cannot open configuration file '" + none +
+                         "'\nThe program will stay locked in simulation mode.\n");
     EXPECT_EQ(Run("execute " + Robot + " assets/moves/pauses.mov --card=fake").status, 2);
     EXPECT_EQ(Run("execute " + Robot + " assets/moves/pauses.mov --card=sim --start-steps 1,x").status, 2);
     EXPECT_EQ(Run("execute " + Robot + " assets/moves/pauses.mov --card=sim --start-steps 1,2,3,4,5,6,7").status, 2);

@@ -88,7 +88,8 @@ TEST_F(TavinorCli, ChecksReportTheStationsMessages)
     };
     const std::vector<Case> cases = {
         {"check " + robot,
-         "While loading robot description file '" + robot + "',\nan error was found in line number 4\n"},
+         "While loading robot description file '" + robot +
+             "',\nan error was found in line number 4\nA robot has at most 8 joints.\n"},
         {"check " + (dir / "none.rbt").string(),
          "Error : Cannot open robot description file '" + (dir / "none.rbt").string() + "'.\n"},
         {"check assets/sceneries/workcell.scn",

@@ -35,7 +35,7 @@ const std::string base =
     "    MEMBER lo POINTS 0,1 5,0 END\n"            // 5
     "    MEMBER hi POINTS 5,0 10,1 END\n"           // 6
     "  END\n"                                       // 7
-    "  VAR y\n"                                     // 8
+    "  VAR y MAX 5\n"                               // 8
     "    MEMBER s POINTS 3 END\n"                   // 9
     "  END\n"                                       // 10
     "  FUZZY f\n"                                   // 11
@@ -52,6 +52,18 @@ std::string replaced(const std::string& what, const std::string& with)
     EXPECT_NE(at, std::string::npos) << what;
     s.replace(at, what.size(), with);
     return s;
+}
+
+// A project whose one input c has the VAR block body given, on line 3; its
+// END is on line 4. The output has no VAR block, so it gets -1..1.
+std::string one_input(const std::string& body)
+{
+    return "PROJECT t FUZZY f END\n"
+           "VAR c\n" +
+           body + "\n"
+           "END\n"
+           "CONNECT FROM c TO f END CONNECT FROM f TO y END\n"
+           "END\n";
 }
 
 std::string repeated(const std::string& s, int n)
@@ -85,11 +97,11 @@ TEST(FplReader, BaseProject)
     EXPECT_EQ(p.usebase[0][0], 0);
     EXPECT_EQ(p.usebase[0][MAX_INPUTS], 0);
     EXPECT_EQ(p.usebase[0][1], -1);
-    // No MIN or MAX: completion makes the range cover the singleton, then -1..1 fills the rest.
+    // No MIN: completion makes the range reach the singleton.
     EXPECT_EQ(p.gro[0][0], 1.0e10f);
     complete_ranges(p);
     EXPECT_EQ(p.gro[0][0], 3.0f);
-    EXPECT_EQ(p.gro[0][1], 3.0f);
+    EXPECT_EQ(p.gro[0][1], 5.0f);
 }
 
 struct ErrorCase {
@@ -117,7 +129,7 @@ TEST(FplReader, ErrorsWithTheirLines)
         {"CONNECT from the block to itself", replaced("FROM a TO f", "FROM f TO f"), FPL_NO_FUZZY, 14},
         {"CONNECT before FUZZY", "PROJECT t\nCONNECT FROM a TO f END\nFUZZY f END\nEND\n", FPL_NO_FUZZY, 2},
         {"missing END", base.substr(0, base.size() - 4), FPL_NESTING, 15},
-        {"VAR not connected", replaced("  VAR y\n", "  VAR z\n"), FPL_UNKNOWN_VAR, 8},
+        {"VAR not connected", replaced("  VAR y", "  VAR z"), FPL_UNKNOWN_VAR, 8},
         {"eighth member", replaced("    MEMBER hi", repeated("    MEMBER m POINTS 1,1 END\n", 7) + "    MEMBER hi"),
          FPL_TOO_MANY_MBF, 12},
         {"member without points", replaced("MEMBER s POINTS 3 END", "MEMBER s END"), FPL_POINTS, 9},
@@ -135,18 +147,23 @@ TEST(FplReader, ErrorsWithTheirLines)
         {"undefined output in a conclusion", replaced("THEN y =", "THEN z ="), FPL_RULE_VAR, 12},
         {"undefined input function", replaced("(a IS lo)", "(a IS mid)"), FPL_RULE_MBF, 12},
         {"undefined output function", replaced("y = s", "y = t"), FPL_RULE_MBF, 12},
-        {"MIN 0.000005", replaced("MIN 0\n", "MIN 0.000005\n"), FPL_RANGE, 3},
-        {"MIN -0.00005", replaced("MIN 0\n", "MIN -0.00005\n"), FPL_RANGE, 3},
         {"MAX 1006001", replaced("MAX 10\n", "MAX 1006001\n"), FPL_RANGE, 4},
         {"MIN -106001", replaced("MIN 0\n", "MIN -106001\n"), FPL_RANGE, 3},
         {"MAX 1e999", replaced("MAX 10\n", "MAX 1e999\n"), FPL_RANGE, 4},
         {"point -1e999", replaced("POINTS 3 END", "POINTS -1e999 END"), FPL_RANGE, 9},
         {"nan is no number", replaced("MAX 10\n", "MAX nan\n"), FPL_KEYWORD, 4},
         {"inf is no number", replaced("MAX 10\n", "MAX inf\n"), FPL_KEYWORD, 4},
-        {"corrected output range too wide", replaced("  VAR y\n    MEMBER s POINTS 3 END",
-                                                     "  VAR y\n MAX 1000000 MEMBER s POINTS 999999,1 1000001,1 END"),
+        {"minimum above maximum", one_input("MIN 5 MAX 1"), FPL_RANGE, 4},
+        {"minimum equal to maximum", one_input("MIN 2 MAX 2"), FPL_RANGE, 4},
+        {"MIN above the default maximum", one_input("MIN 3"), FPL_RANGE, 4},
+        {"MAX below the default minimum", one_input("MAX -3"), FPL_RANGE, 4},
+        {"one corner and no limits", one_input("MEMBER m POINTS 2,1 END"), FPL_RANGE, 4},
+        {"one singleton and no MIN", replaced("  VAR y MAX 5\n", "  VAR y MAX 3\n"), FPL_RANGE, 10},
+        {"the line of the variable's last VAR block", one_input("MIN 1 MAX 0 END VAR c TYPE float"), FPL_RANGE, 4},
+        {"corrected output range too wide", replaced("MEMBER s POINTS 3 END",
+                                                     "MAX 1005000 MEMBER s POINTS 995000,1 1005000,1 END"),
          FPL_RANGE, 10},
-        {"pass 0 error before an earlier pass 1 error", replaced("  VAR y\n", "  VAR z\n") + "PROJECT u FUZZY g END FUZZY h\n",
+        {"pass 0 error before an earlier pass 1 error", replaced("  VAR y", "  VAR z") + "PROJECT u FUZZY g END FUZZY h\n",
          FPL_TWO_FUZZY, 17},
         {"text after the project", base + "VAR x\n", FPL_KEYWORD, 17},
         {"comment inside a premise", replaced("IF (a IS lo)", "IF /* c */ (a IS lo)"), FPL_KEYWORD, 12},
@@ -164,13 +181,17 @@ TEST(FplReader, AcceptedForms)
     const struct { const char* what; std::string text; } cases[] = {
         {"MIN 0.00001", replaced("MIN 0\n", "MIN 0.00001\n")},
         {"MIN -0.0001", replaced("MIN 0\n", "MIN -0.0001\n")},
+        {"MIN 0.000005", replaced("MIN 0\n", "MIN 0.000005\n")},
+        {"MIN -0.00005", replaced("MIN 0\n", "MIN -0.00005\n")},
+        {"point -0.00005", replaced("POINTS 3 END", "POINTS -0.00005 END")},
+        {"a range set in two VAR blocks", one_input("MIN 5 END VAR c MAX 10")},
         {"MAX 1006000", replaced("MAX 10\n", "MAX 1006000\n")},
         {"MIN -106000", replaced("MIN 0\n", "MIN -106000\n")},
         {"keywords in any case", replaced("  VAR a\n    MIN 0\n", "  var a\n    Min 0\n")},
         {"CR LF line ends", crlf(base)},
         {"no terminator on the last line", base.substr(0, base.size() - 1)},
-        {"comment over lines", replaced("  VAR y\n", "  /* one\n two\n */ VAR y\n")},
-        {"comment directly followed by text", replaced("  VAR y\n", "  /*text*/VAR y\n")},
+        {"comment over lines", replaced("  VAR y", "  /* one\n two\n */ VAR y")},
+        {"comment directly followed by text", replaced("  VAR y", "  /*text*/VAR y")},
         {"options in VAR and MEMBER", replaced("    MIN 0\n", "    OPTIONS x y\n z END MIN 0\n")
                                           .replace(base.find("POINTS 3"), 0, "OPTIONS a END ")},
         {"options at top level", "OPTIONS anything END\n" + base + "/* after */\n"},
@@ -217,8 +238,8 @@ TEST(FplReader, NamesAreCut)
     const std::string fuzzy = std::string(29, 'f');
     const std::string text =
         "PROJECT " + std::string(40, 'p') + "\n"
-        "VAR abcdefghijKLM MEMBER lowlowlowlow POINTS 0,1 END END\n"
-        "VAR yyyyyyyyyyyy MEMBER s POINTS 3 END END\n"
+        "VAR abcdefghijKLM MAX 1 MEMBER lowlowlowlow POINTS 0,1 END END\n"
+        "VAR yyyyyyyyyyyy MAX 5 MEMBER s POINTS 3 END END\n"
         "FUZZY " + fuzzy + "g\n"
         "RULE r IF (abcdefghijXYZ IS lowlowlXYZ) THEN yyyyyyyyyyQQ = s END END\n"
         "CONNECT FROM abcdefghij TO " + fuzzy + " END\n"           // the block's name counts 29 characters
@@ -380,7 +401,7 @@ TEST(ReadFpl, MessagesAndCompletion)
     const std::string path = temp_path("r.fpl");
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
-        const std::string text = replaced("  VAR y\n", "  VAR y\n    TYPE int\n");
+        const std::string text = replaced("  VAR y MAX 5\n", "  VAR y MAX 5\n    TYPE int\n");
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }

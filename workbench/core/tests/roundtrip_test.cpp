@@ -13,73 +13,13 @@
 
 namespace {
 
-std::string text_of(const fuzzy_project& p)
-{
-    return stream_text([&](std::FILE* f) { return write_fpl(f, p); });
-}
-
-// Reads text as read_fpl does after opening a file.
-int read_text(const std::string& text, fuzzy_project& p, int& line)
-{
-    std::FILE* f = std::tmpfile();
-    std::fwrite(text.data(), 1, text.size(), f);
-    int lines[FPL_MAX_WARNINGS + 1] = {}, codes[FPL_MAX_WARNINGS + 1] = {};
-    const int r = upread_fpl(f, lines, codes, p);
-    std::fclose(f);
-    line = lines[0];
-    if (r >= 0)
-        complete_ranges(p);
-    return r;
-}
-
 // Random projects whose numbers lie on the decimal grid the writer uses.
-class Generator {
+class Generator : public ProjectGenerator {
 public:
-    explicit Generator(unsigned seed) : rng_(seed) {}
-
-    fuzzy_project project()
-    {
-        fuzzy_project p{};
-        define_project(name(PROJ_NAME_LEN).c_str(), pick(1, MAX_INPUTS), pick(1, MAX_OUTPUTS), p);
-        std::set<std::string> names;
-        for (int k = 0; k < p.useinp; ++k)
-            input(p, k, unique(names, VAR_NAME_LEN));
-        for (int o = 0; o < p.useout; ++o)
-            output(p, o, unique(names, VAR_NAME_LEN));
-        const int rules = pick(0, MAX_RULES);
-        for (int j = 0; j < rules; ++j)
-            rule(p, add_rule(p));
-        return p;
-    }
+    explicit Generator(unsigned seed) : ProjectGenerator(seed) {}
 
 private:
-    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    bool chance(int percent) { return pick(1, 100) <= percent; }
-
-    std::string name(int max_len)
-    {
-        static const char first[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
-        static const char rest[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123456789";
-        std::string s(1, first[pick(0, sizeof first - 2)]);
-        const int len = pick(1, max_len);
-        while (static_cast<int>(s.size()) < len)
-            s += rest[pick(0, sizeof rest - 2)];
-        return s;
-    }
-
-    // Names the reader would take for a keyword or for the block are avoided.
-    std::string unique(std::set<std::string>& used, int max_len)
-    {
-        for (;;) {
-            std::string s = name(max_len);
-            std::string upper = s;
-            for (char& c : upper)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (upper == "END" || upper == "ANY" || s == "Korvalin" || !used.insert(s).second)
-                continue;
-            return s;
-        }
-    }
+    std::string project_name() override { return plain_name(PROJ_NAME_LEN); }
 
     // A range min .. min + units * 10^-d whose width gives d decimals, d = 0..4
     // (finer grids hold magnitudes the reader refuses).
@@ -110,9 +50,8 @@ private:
         }
     }
 
-    void input(fuzzy_project& p, int k, const std::string& n)
+    void input(fuzzy_project& p, int k) override
     {
-        set_name(p.eing_name[k], sizeof p.eing_name[k], n.c_str());
         const grid g = range(1);
         p.gri[k][0] = g.value(g.min_units);
         p.gri[k][1] = g.value(g.min_units + g.width_units);
@@ -134,9 +73,8 @@ private:
 
     // Singletons lie on a limit or clear of the rectangle the writer draws
     // around them there (a half-width on the grid needs a width of 200 steps).
-    void output(fuzzy_project& p, int o, const std::string& n)
+    void output(fuzzy_project& p, int o) override
     {
-        set_name(p.ausg_name[o], sizeof p.ausg_name[o], n.c_str());
         const grid g = range(200);
         const long delta = g.width_units / 200;
         p.gro[o][0] = g.value(g.min_units);
@@ -153,18 +91,6 @@ private:
             p.ausg_memb[o][m] = g.value(u);
         }
     }
-
-    void rule(fuzzy_project& p, int j)
-    {
-        for (int k = 0; k < p.useinp; ++k)
-            if (p.usembi[k] && chance(60))
-                p.usebase[j][k] = static_cast<signed char>(pick(0, p.usembi[k] - 1));
-        for (int o = 0; o < p.useout; ++o)
-            if (p.usembo[o] && chance(50))
-                p.usebase[j][MAX_INPUTS + o] = static_cast<signed char>(pick(0, p.usembo[o] - 1));
-    }
-
-    std::mt19937 rng_;
 };
 
 // What reading the written project must give: rules without a conclusion
@@ -239,10 +165,10 @@ TEST(RoundTrip, GeneratedProjects)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         const fuzzy_project original = Generator(seed).project();
-        const std::string text = text_of(original);
+        const std::string text = fpl_text(original);
         fuzzy_project read{};
         int line = 0;
-        const int r = read_text(text, read, line);
+        const int r = read_fpl_text(text, read, line);
         ASSERT_EQ(r, 0) << "seed " << seed << " line " << line << "\n" << text;
         expect_same_project(read, expected_after_read(original), "seed " + std::to_string(seed));
         if (::testing::Test::HasFailure()) {
@@ -250,7 +176,7 @@ TEST(RoundTrip, GeneratedProjects)
             return;
         }
         // Written again, the file is the same.
-        EXPECT_EQ(text_of(expected_after_read(read)), text_of(expected_after_read(original))) << "seed " << seed;
+        EXPECT_EQ(fpl_text(expected_after_read(read)), fpl_text(expected_after_read(original))) << "seed " << seed;
     }
 }
 
@@ -269,12 +195,12 @@ TEST(RoundTrip, SampleProjects)
         ASSERT_EQ(read_fpl(entry.path().c_str(), first), 0) << entry.path() << ": "
                                                             << (messages.waits.empty() ? "" : messages.waits[0].text);
         EXPECT_TRUE(messages.waits.empty()) << entry.path() << ": " << messages.waits[0].text;
-        const std::string text = text_of(first);
+        const std::string text = fpl_text(first);
         fuzzy_project second{};
         int line = 0;
-        ASSERT_EQ(read_text(text, second, line), 0) << entry.path() << " line " << line << "\n" << text;
+        ASSERT_EQ(read_fpl_text(text, second, line), 0) << entry.path() << " line " << line << "\n" << text;
         expect_same_project(second, expected_after_read(first), entry.path().string());
-        EXPECT_EQ(text_of(second), text_of(expected_after_read(first))) << entry.path();
+        EXPECT_EQ(fpl_text(second), fpl_text(expected_after_read(first))) << entry.path();
     }
     EXPECT_GE(samples, 3);
 }

@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include "fpl_reader.h"
+#include "fpl_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -61,6 +64,75 @@ std::string stream_text(const std::function<int(std::FILE*)>& write)
     std::string text(data, size);
     std::free(data);
     return text;
+}
+
+fuzzy_project ProjectGenerator::project()
+{
+    fuzzy_project p{};
+    define_project(project_name().c_str(), pick(1, MAX_INPUTS), pick(1, MAX_OUTPUTS), p);
+    std::set<std::string> names;
+    for (int k = 0; k < p.useinp; ++k) {
+        set_name(p.eing_name[k], sizeof p.eing_name[k], unique(names, VAR_NAME_LEN).c_str());
+        input(p, k);
+    }
+    for (int o = 0; o < p.useout; ++o) {
+        set_name(p.ausg_name[o], sizeof p.ausg_name[o], unique(names, VAR_NAME_LEN).c_str());
+        output(p, o);
+    }
+    const int rules = pick(0, MAX_RULES);
+    for (int j = 0; j < rules; ++j)
+        rule(p, add_rule(p));
+    return p;
+}
+
+std::string ProjectGenerator::plain_name(int max_len)
+{
+    static const char first[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+    static const char rest[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123456789";
+    std::string s(1, first[pick(0, sizeof first - 2)]);
+    const int len = pick(1, max_len);
+    while (static_cast<int>(s.size()) < len)
+        s += rest[pick(0, sizeof rest - 2)];
+    return s;
+}
+
+std::string ProjectGenerator::unique(std::set<std::string>& used, int max_len)
+{
+    for (;;) {
+        const std::string s = name(max_len).substr(0, max_len);
+        if (!fpl_name_reserved(s.c_str()) && used.insert(s).second)
+            return s;
+    }
+}
+
+void ProjectGenerator::rule(fuzzy_project& p, int j)
+{
+    for (int k = 0; k < p.useinp; ++k)
+        if (p.usembi[k] && chance(60))
+            p.usebase[j][k] = static_cast<signed char>(pick(0, p.usembi[k] - 1));
+    for (int o = 0; o < p.useout; ++o)
+        if (p.usembo[o] && chance(50))
+            p.usebase[j][MAX_INPUTS + o] = static_cast<signed char>(pick(0, p.usembo[o] - 1));
+}
+
+std::string fpl_text(const fuzzy_project& p)
+{
+    return stream_text([&](std::FILE* f) { return write_fpl(f, p); });
+}
+
+int read_fpl_text(const std::string& text, fuzzy_project& p, int& line)
+{
+    std::FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    EXPECT_NE(f, nullptr);
+    if (!f)
+        return FPL_KEYWORD;
+    int lines[FPL_MAX_WARNINGS + 1] = {}, codes[FPL_MAX_WARNINGS + 1] = {};
+    const int r = upread_fpl(f, lines, codes, p);
+    std::fclose(f);
+    line = lines[0];
+    if (r >= 0)
+        complete_ranges(p);
+    return r;
 }
 
 std::string file_bytes(const std::string& path)

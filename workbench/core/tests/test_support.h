@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,47 @@ struct ProjectBuilder {
 // premise and a rule without conclusion.
 ProjectBuilder valve_project();
 
+// Random projects: 1..10 inputs and 1..4 outputs, then 0..50 rules, each
+// testing an input with functions at 60 % and concluding an output at 50 %.
+// A generator decides the names, ranges and functions.
+class ProjectGenerator {
+public:
+    virtual ~ProjectGenerator() = default;
+    fuzzy_project project();
+
+protected:
+    explicit ProjectGenerator(unsigned seed) : rng_(seed) {}
+
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    bool chance(int percent) { return pick(1, 100) <= percent; }
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+
+    // 1..max_len letters, digits and '_', not beginning with a digit.
+    std::string plain_name(int max_len);
+    // A name from name() that the editors take and used does not hold yet;
+    // added to used. The reader tells variables, and the functions of one
+    // variable, apart by name.
+    std::string unique(std::set<std::string>& used, int max_len);
+
+    virtual std::string project_name() = 0;
+    virtual std::string name(int max_len) { return plain_name(max_len); }
+    // Range and functions of input k / output o, whose name is set.
+    virtual void input(fuzzy_project& p, int k) = 0;
+    virtual void output(fuzzy_project& p, int o) = 0;
+
+private:
+    void rule(fuzzy_project& p, int j);
+
+    std::mt19937 rng_;
+};
+
 // What write writes to a memory stream; write's result must be 0.
 std::string stream_text(const std::function<int(std::FILE*)>& write);
+// The project as write_fpl writes it.
+std::string fpl_text(const fuzzy_project& p);
+// Reads text as read_fpl reads a file (ranges completed after a good read);
+// upread_fpl's result, the line of an error in line.
+int read_fpl_text(const std::string& text, fuzzy_project& p, int& line);
 
 // Reads a whole file as bytes.
 std::string file_bytes(const std::string& path);

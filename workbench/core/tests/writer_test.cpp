@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "fpl_writer.h"
@@ -131,13 +132,18 @@ TEST(WriteFpl, FivePremisesOnThreeLines)
     EXPECT_NE(text.find(premise), std::string::npos) << text;
 }
 
-TEST(WriteFpl, OnlyTheFirstDotCutsTheName)
+TEST(WriteFpl, TheProjectNameIsWrittenAsAName)
 {
-    ProjectBuilder b("A.B.C", 1, 1);
-    b.output(0, "o", 0, 1, {});
-    EXPECT_EQ(written(b.p).substr(0, 13), "PROJECT A\r\n\r\n");
-    set_name(b.p.projname, sizeof b.p.projname, "NODOT");
-    EXPECT_EQ(written(b.p).substr(0, 17), "PROJECT NODOT\r\n\r\n");
+    // The name often comes from a file name; the file keeps it.
+    const struct { const char* projname; const char* written; } cases[] = {
+        {"A.B.C", "A"},       {"NODOT", "NODOT"},   {"TANK-2", "TANK_2"}, {"2TANK", "_2TANK"},
+        {"tank 3#", "tank_3_"}, {"T\xC3\x84NK", "T__NK"}, {"_x9", "_x9"},  {"", ""},
+    };
+    for (const auto& c : cases) {
+        ProjectBuilder b(c.projname, 1, 1);
+        EXPECT_EQ(written(b.p).substr(0, 12 + std::strlen(c.written)), "PROJECT " + std::string(c.written) + "\r\n\r\n")
+            << c.projname;
+    }
 }
 
 TEST(WriteFpl, LastOutOfRangeSingletonDecidesTheWrittenLimit)

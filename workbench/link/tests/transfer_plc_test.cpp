@@ -14,6 +14,8 @@
 
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -173,7 +175,7 @@ TEST_F(TransferPlc, LongNameAsksOnEveryLaterSend)
     msgs_.answers = {'N'};
     system_senden_veltric();
     ASSERT_EQ(msgs_.texts, std::vector<std::string>{diff_system});
-    EXPECT_EQ(status(), 0);  // written before the question
+    EXPECT_EQ(status(), 0xFFFF) << "declined: the PLC keeps running its system";
     EXPECT_EQ(prj.ModUFlg, mod_input(0));
 
     msgs_.answers = {'Y'};
@@ -198,10 +200,12 @@ TEST_F(TransferPlc, NothingMarkedRewritesOnlyStatusAndHeader)
 TEST_F(TransferPlc, InvalidBlockIsNotOverwritten)
 {
     plc();
+    set_word(offs[0][offs_status], 0xFFFF);
     set_word(offs[0][offs_header] + 3, 0x4142);  // a name without its checksum
     three_by_one("MIXER.FPL");
     system_senden_veltric();
     EXPECT_EQ(msgs_.texts, std::vector<std::string>{unguel_system});
+    EXPECT_EQ(status(), 0xFFFF);
     EXPECT_TRUE(untouched(input_word(0), 10));
 }
 
@@ -233,11 +237,12 @@ TEST_F(TransferPlc, IntegerLayoutStoresOuterCornersAndSlopes)
 TEST_F(TransferPlc, IntegerRangeRefusedOrWarned)
 {
     plc(1300);
+    set_word(offs[1][offs_status], 0xFFFF);
     three_by_one("MIXER.FPL");
     prj.gri[1][0] = -40000;
     system_senden_veltric();
     EXPECT_EQ(msgs_.texts, std::vector<std::string>{"Data values, exceed the\npermitted integer range !"});
-    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(status(), 0xFFFF);
     EXPECT_EQ(word(offs[1][offs_header] + 7), 0x5AA5);  // still the empty marker
     EXPECT_TRUE(untouched(input_word(0), 10));
 
@@ -370,6 +375,30 @@ TEST_F(TransferPlc, UnknownDriverDirectoryAndNoLink)
     EXPECT_EQ(system_empfangen(), -1);
     EXPECT_EQ(msgs_.texts.back(), kein_comm);
     CommFlg = 0;
+}
+
+TEST_F(TransferPlc, AMissingDriverNamesThePathSearched)
+{
+    plc();
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("no-driver-" + std::to_string(getpid()));
+    const std::filesystem::path deep = base / std::string(40, 'd') / std::string(40, 'e');
+    std::filesystem::create_directories(deep);
+    const struct {
+        std::filesystem::path dir;
+        std::string line;  // the second line of the message
+    } cases[] = {
+        {base, (base / "REVE.ZIV").string()},
+        {deep, "..." + (deep / "REVE.ZIV").string().substr((deep / "REVE.ZIV").string().size() - 73)},
+    };
+    for (const auto& c : cases) {
+        msgs_.texts.clear();
+        link_tool_dir = c.dir.string();
+        EXPECT_EQ(open_veltric(), -1);
+        EXPECT_EQ(msgs_.texts, std::vector<std::string>{"File not found\n" + c.line}) << c.dir;
+        EXPECT_EQ(OpenFlg, 0);
+        EXPECT_LE(c.line.size(), 76u);
+    }
+    std::filesystem::remove_all(base);
 }
 
 TEST_F(TransferPlc, ShortExtendedBlockGetsTheIntegerLayout)

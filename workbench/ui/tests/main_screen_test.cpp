@@ -75,6 +75,22 @@ TEST_F(WorkbenchTest, WritingUnderTheSameAndANewName)
     EXPECT_STREQ(projekt_text(), "  \x1f NEW ");
 }
 
+TEST_F(WorkbenchTest, AFileWhoseNameIsNoFplNameIsWrittenSoThatItReadsBack)
+{
+    for (const char* name : {"TANK-2.FPL", "2TANK.FPL"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file("SMALL.FPL", name);
+        run("key f\nkey w\nkey Enter\n" + std::string(end_program), name);
+        const std::string base = std::string(name).substr(0, std::string(name).find('.'));
+        EXPECT_EQ(prj.projname, base);  // the project keeps the file's name
+        fuzzy_project back;
+        ASSERT_EQ(read_fpl(name, back), 0) << read(name);
+        EXPECT_TRUE(messages_.texts.empty()) << messages_.texts[0];
+        EXPECT_EQ(read(name).substr(0, 15), base == "2TANK" ? "PROJECT _2TANK\r" : "PROJECT TANK_2\r");
+        screen::close();
+    }
+}
+
 TEST_F(WorkbenchTest, WritingReplacesAFileWhoseNameDiffersInCase)
 {
     fs::rename("SMALL.FPL", "small.fpl");

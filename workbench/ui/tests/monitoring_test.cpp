@@ -122,6 +122,9 @@ TEST_F(MonitoringTest, RingWrapsAndHistoryShowsAllSamplesOldestLeft)
         EXPECT_EQ(bgi::getpixel(x, trend_row(ring[rec][0])), 15) << "column " << column;
     }
     EXPECT_LT(ring[(bzeiger + 1) % RING_SIZE][0], ring[(bzeiger + 417) % RING_SIZE][0]);
+    // The history cursor stands on the newest sample; the running cursor is gone.
+    for (int y = trend_top(); y <= trend_top() + trend_height(); ++y)
+        EXPECT_EQ(bgi::getpixel(X0 - 7 + RING_SIZE, y), LightGray) << y;
 }
 
 TEST_F(MonitoringTest, StoppedBeforeWrapShowsOnlyTheRecordedSamples)
@@ -137,9 +140,56 @@ TEST_F(MonitoringTest, StoppedBeforeWrapShowsOnlyTheRecordedSamples)
     for (int column : {1, bzeiger - 2}) {
         EXPECT_EQ(bgi::getpixel(X0 - 7 + column, trend_row(ring[column][0])), 15) << "column " << column;
     }
-    // Nothing right of the newest sample.
-    for (int y = trend_top(); y <= trend_top() + trend_height(); ++y)
-        EXPECT_EQ(bgi::getpixel(X0 - 7 + bzeiger + 5, y), LightGray);
+    // Nothing right of the newest sample, not even the running cursor.
+    for (int x = X0 - 7 + bzeiger; x <= X0 + XLEN + 7; ++x)
+        for (int y = trend_top(); y <= trend_top() + trend_height(); ++y)
+            ASSERT_EQ(bgi::getpixel(x, y), LightGray) << x << "," << y;
+}
+
+TEST_F(MonitoringTest, AChosenVariableReplacesThePanelsOldValue)
+{
+    // A rises while B stands at 7.5; the output follows A.
+    slow_ramp();
+    simtyp[1] = SIM_CONSTANT;
+    simmin[1] = 7.5f;
+    const struct {
+        const char* keys;  // after the first second
+        int row;           // of the value panel
+        bool empty;        // "-empty-" was chosen
+    } cases[] = {
+        {"key w\nwait 100\nkey Down\nkey Enter\n", 0, false},          // A -> B
+        {"key w\nwait 100\nkey Enter\n", 0, false},                     // A again
+        {"key b\nwait 100\nkey Down\nkey Down\nkey Enter\n", 1, true},  // B -> -empty-
+        {"key r\nwait 100\nkey Down\nkey Enter\n", 2, true},           // Y -> -empty-
+        {"key s\nwait 100\nkey w\nwait 100\nkey Down\nkey Enter\n", 0, false},  // stopped
+        {"key s\nwait 100\nkey r\nwait 100\nkey Down\nkey Enter\n", 2, true},
+    };
+    const graph_rect* rows[3] = {&bt1, &bt2, &bt3};
+    const int colours[3] = {15, 5, 4};
+    for (const auto& c : cases) {
+        beobachten_reset();
+        OpenFlg = 0;
+        rzeiger = bzeiger = 0;
+        FlgKompl = 0;
+        open(std::string("wait 1000\n") + c.keys + "wait 1000\nkey Esc\n");
+        menue_beobachten();
+        ASSERT_GT(bzeiger, 0);
+        // Erasing the value that should be there leaves no ink of the row's colour.
+        if (!c.empty) {
+            const int16_t index = c.row == 0 ? idx1 : idx2;
+            char text[64];
+            std::snprintf(text, sizeof text, c.row == 0 ? icx1 : icx2, static_cast<double>(ring[bzeiger - 1][index]));
+            text[7] = '\0';
+            bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
+            bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+            bgi::setcolor(LightGray);
+            bgi::outtextxy(bza.x1 + 4, rows[c.row]->y1 + 4, text);
+        }
+        for (int y = rows[c.row]->y1; y <= rows[c.row]->y2; ++y)
+            for (int x = bza.x1 + 2; x < bza.x2 - 1; ++x)
+                ASSERT_NE(bgi::getpixel(x, y), colours[c.row]) << c.keys << " at " << x << "," << y;
+        screen::close();
+    }
 }
 
 TEST_F(MonitoringTest, StoppedBeforeTheFirstSampleHasNoCursor)

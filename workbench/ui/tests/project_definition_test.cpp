@@ -51,6 +51,24 @@ TEST_F(NewDefinitionTest, CancelAtEachFieldLeavesNoProject)
     }
 }
 
+TEST_F(NewDefinitionTest, ANameThatIsAWordOfTheFileIsTypedAgain)
+{
+    // The name is upper-cased before the check; Enter confirms the message.
+    for (const char* word : {"end", "Korvalin", "any", "then"}) {
+        SCOPED_TRACE(word);
+        open(std::string("type ") + word + "\nkey Enter\nkey Enter\ntype tank\nkey Enter\ntype 1\nkey Enter\n"
+             "type 1\nkey Enter\n");
+        EXPECT_EQ(neu_definieren(), 13);
+        EXPECT_STREQ(prj.projname, "TANK");
+        EXPECT_EQ(prj.useinp, 1);
+        screen::close();
+    }
+    // Esc in the field typed again still cancels.
+    open("type end\nkey Enter\nkey Enter\nkey Esc\n");
+    EXPECT_EQ(neu_definieren(), 27);
+    EXPECT_STREQ(prj.projname, "");
+}
+
 TEST_F(NewDefinitionTest, CountsOutOfRangeKeepTheFieldOpen)
 {
     // 0, 11 and a lone "." are refused for the inputs, 5 for the outputs.

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "main_screen.h"
+#include "screen/screen.h"
+#include "window_icon.h"
 #include "workbench_start.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +58,18 @@ TEST(CommandLine, SwitchesFileNamesAndOurOptions)
     EXPECT_EQ(parse_command_line(2, missing, o, error), -1);
     const char* unknown[] = {"w", "--colour"};
     EXPECT_EQ(parse_command_line(2, unknown, o, error), -1);
+}
+
+TEST(WindowIcon, IsTheDesktopIconAsASquarePicture)
+{
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_EQ(screen::read_png_rgba(workbench_icon, workbench_icon_size, rgba, w, h), 0);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 64);
+    auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);        // its rounded frame leaves the corners clear
+    EXPECT_EQ(alpha(32, 32), 255);    // the screen in the middle
 }
 
 TEST(ExitMessages, OnePerReason)
@@ -129,17 +144,82 @@ TEST_F(ProgramTest, EgaSwitchGivesTheSmallScreen)
     EXPECT_EQ(png_height("vga.png"), 480);
 }
 
+TEST_F(ProgramTest, SnapshotsLandWhereTheRunStarted)
+{
+    // Reading the project changes to its directory.
+    fs::create_directory(dir_ / "projects");
+    fs::copy_file(dir_ / "SMALL.FPL", dir_ / "projects" / "SMALL.FPL");
+    EXPECT_EQ(run("projects/SMALL.FPL", "wait 10\nsnap main.png\nkey f\nkey e\n"), 0) << output_;
+    EXPECT_TRUE(fs::exists(dir_ / "main.png"));
+    EXPECT_FALSE(fs::exists(dir_ / "projects" / "main.png"));
+}
+
+TEST_F(ProgramTest, AHeadlessScriptEndsWithItsOwnLine)
+{
+    // Used up inside the program: its own line, and nothing of memory.
+    EXPECT_EQ(run("SMALL.FPL", "key f\n"), screen::kScriptEndStatus);
+    EXPECT_EQ(output_.rfind("headless: script used up", 0), 0u) << output_;
+    EXPECT_EQ(std::count(output_.begin(), output_.end(), '\n'), 1) << output_;
+    // Not a script: a wrong argument, named by its line.
+    EXPECT_EQ(run("SMALL.FPL", "key f\nfly away\n"), 2);
+    EXPECT_NE(output_.find("script.txt: line 2: unknown command 'fly'"), std::string::npos) << output_;
+    EXPECT_EQ(output_.find(exit_message(3)), std::string::npos) << output_;
+}
+
+TEST_F(ProgramTest, TheCloseButtonIsEndOfProgram)
+{
+    // "key c" compresses the rules: a change not yet saved. Status 3: the
+    // script was used up with the program still running.
+    const struct {
+        const char* args;
+        const char* script;
+        int status;
+    } cases[] = {
+        {"SMALL.FPL", "close\n", 0},                                  // nothing to lose: ends at once
+        {"", "close\n", 0},                                           // on the title screen
+        {"SMALL.FPL", "key c\nclose\n", 3},                           // asks and waits for the answer
+        {"SMALL.FPL", "key c\nclose\nwait 10\nkey y\n", 0},
+        {"SMALL.FPL", "key c\nclose\nwait 10\nkey n\n", 3},          // goes on
+        {"SMALL.FPL", "key c\nkey o\nwait 10\nclose\nwait 10\nkey y\n", 0},  // from inside a menu
+        {"SMALL.FPL", "key c\nkey o\nwait 10\nclose\nwait 10\nkey Enter\nkey Esc\n", 3},  // only Y or N answer
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args, c.script), c.status) << c.script << output_;
+        if (c.status == 0) {
+            EXPECT_EQ(output_, "Fuzzy workbench ended.\n") << c.script;
+        }
+    }
+}
+
+TEST_F(ProgramTest, ACloseAnsweredNoLeavesTheMenuAsItWas)
+{
+    // The File menu's list draws its bar in exclusive-or mode while it waits:
+    // after the question it must still move the bar cleanly.
+    const std::string before = "key c\nkey f\nwait 10\n", after = "key Down\nwait 10\nsnap ";
+    const std::string end = "\nkey Esc\nwait 10\nkey f\nkey e\nwait 10\nkey y\n";
+    ASSERT_EQ(run("SMALL.FPL", before + after + "plain.png" + end), 0) << output_;
+    ASSERT_EQ(run("SMALL.FPL", before + "close\nwait 10\nkey n\nwait 10\n" + after + "closed.png" + end), 0) << output_;
+    std::ifstream plain(dir_ / "plain.png", std::ios::binary), closed(dir_ / "closed.png", std::ios::binary);
+    const std::string a(std::istreambuf_iterator<char>(plain), {}), b(std::istreambuf_iterator<char>(closed), {});
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the screens differ after the question";
+}
+
 TEST_F(ProgramTest, EndsThatAreNotTheMainLoopsAreReported)
 {
-    // The script runs out inside the program.
-    EXPECT_NE(run("SMALL.FPL", "key f\n"), 0);
-    EXPECT_NE(output_.find(exit_message(1)), std::string::npos) << output_;
     EXPECT_EQ(run("--bogus", ""), 2);
     EXPECT_NE(output_.find("usage:"), std::string::npos);
 
     // A window without a display: the graphics cannot start.
     EXPECT_EQ(run_program("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ", "SMALL.FPL"), 255);
     EXPECT_NE(output_.find(exit_message(3)), std::string::npos) << output_;
+    // Nor on the drivers that show nothing, unless asked for (a console with
+    // a graphics card of its own would be a display).
+    if (access("/dev/dri/card0", R_OK | W_OK) != 0) {
+        EXPECT_EQ(run_program("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ", "SMALL.FPL"), 255);
+        EXPECT_NE(output_.find("no display found"), std::string::npos) << output_;
+        EXPECT_NE(output_.find(exit_message(3)), std::string::npos) << output_;
+    }
 }
 
 }  // namespace

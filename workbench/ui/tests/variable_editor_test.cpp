@@ -310,6 +310,27 @@ TEST_F(VariableEditorTest, DoubleClickOnAFunctionButtonRenamesIt)
     EXPECT_EQ(prj.ModWFlg, mod_input(0));
 }
 
+TEST_F(VariableEditorTest, NamesThatAreWordsOfTheFileAreRefused)
+{
+    // The second Enter confirms the message; the name stays as it was.
+    const struct { const char* what; const char* script; } cases[] = {
+        {"variable END", "key Enter\nwait 10\ntype end\nkey Enter\nwait 10\nkey Enter\nwait 10\nkey Esc\n"},
+        {"variable Korvalin", "key Enter\nwait 10\ntype Korvalin\nkey Enter\nwait 10\nkey Enter\nwait 10\nkey Esc\n"},
+        {"function ANY", "key Tab\nwait 10\nkey Enter\nwait 10\ntype Any\nkey Enter\nwait 10\nkey Enter\nwait 10\nkey Esc\n"},
+        {"function IS", "key Tab\nwait 10\nkey Enter\nwait 10\ntype is\nkey Enter\nwait 10\nkey Enter\nwait 10\nkey Esc\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        functions({{0, 2, 5, 8}});
+        input(c.script);
+        EXPECT_STREQ(prj.eing_name[0], "speed");
+        EXPECT_STREQ(prj.eing_mbf[0][0], "A");
+        EXPECT_EQ(prj.ModWFlg, 0u);
+        screen::close();
+    }
+}
+
 TEST_F(VariableEditorTest, SlowSecondClickOnlySelects)
 {
     functions({{0, 2, 5, 8}});
