@@ -190,7 +190,7 @@ TEST_F(LinkE2E, MultiplexerEchoingAnotherChannelOrNone)
         o.faults = {fault(kind, 0)};
         std::string error;
         ASSERT_TRUE(link.start(o, error)) << error;
-        ASSERT_EQ(link.load(short_timeout), 0);
+        ASSERT_EQ(link.load(link_timeout), 0);
         EXPECT_EQ(init_pg_mux(5), 2049);
         EXPECT_EQ(init_pg_mux(5), 0);
         EXPECT_EQ(link.sim().protocol().channel(), 5);
