@@ -75,42 +75,13 @@ std::string read_all(const fs::path& path)
     return s.str();
 }
 
-// What /proc says of a process: its state letter and its processor time in
-// clock ticks (state 0 when it is gone).
-struct ProcessSample {
-    char state = 0;
-    long ticks = 0;
-};
-
-ProcessSample sample(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    ProcessSample out;
-    if (close == std::string::npos)
-        return out;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long utime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 3) out.state = field[0];
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) {
-            out.ticks = utime + std::stol(field);
-            break;
-        }
-    }
-    return out;
-}
-
 // Whether a run waits idle: asleep, and it took less than 5 % of a processor
 // over the last window. A process that a busy machine keeps from running is
 // runnable, not asleep.
 class IdleWatch {
 public:
     explicit IdleWatch(std::chrono::milliseconds window) : window_(window) {}
-    bool idle(std::chrono::steady_clock::time_point now, const ProcessSample& s)
+    bool idle(std::chrono::steady_clock::time_point now, const korv::ProcessStat& s)
     {
         samples_.push_back({now, s.ticks});
         while (samples_.size() > 1 && samples_[1].first <= now - window_)
@@ -192,7 +163,7 @@ Outcome run(const Program& prog, const std::vector<std::string>& argv, const fs:
         if (waitpid(pid, &wstatus, WNOHANG) == pid)
             break;
         const auto now = std::chrono::steady_clock::now();
-        const ProcessSample s = sample(pid);
+        const korv::ProcessStat s = korv::process_stat(pid);
         out.busy = s.ticks > cpu_limit_ticks;
         out.waits = watch.idle(now, s) && now - start >= prog.serves;
         out.timed_out = now - start >= backstop;

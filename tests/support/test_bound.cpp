@@ -6,15 +6,40 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace korv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Kills every process below pid; each is stopped first, so that none starts
+// another meanwhile.
+void kill_descendants(pid_t pid)
+{
+    std::vector<pid_t> children;
+    if (DIR* proc = opendir("/proc")) {
+        while (const dirent* e = readdir(proc)) {
+            const pid_t child = static_cast<pid_t>(std::atoi(e->d_name));
+            if (child > 0 && process_stat(child).parent == pid)
+                children.push_back(child);
+        }
+        closedir(proc);
+    }
+    for (const pid_t child : children) {
+        kill(child, SIGSTOP);
+        kill_descendants(child);
+        kill(child, SIGKILL);
+    }
+}
 
 // One watchdog thread for the program; a test arms it when it starts and
 // disarms it when it ends. It lives as long as the process and is never
@@ -74,6 +99,9 @@ private:
                              name_.c_str(), static_cast<long long>(bound_.count()));
                 std::fflush(stdout);
                 std::fflush(stderr);
+                // A program the test started would outlive it, and hold the
+                // test runner's output open.
+                kill_descendants(getpid());
                 std::_Exit(1);
             }
         }
@@ -113,6 +141,26 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds bou
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+ProcessStat process_stat(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ProcessStat out;
+    // The name in parentheses may hold anything; the fields follow the last ')'.
+    const std::size_t close = text.rfind(')');
+    unsigned long utime = 0, stime = 0;
+    int parent = 0;
+    char state = 0;
+    if (close != std::string::npos &&
+        std::sscanf(text.c_str() + close + 1, " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &state, &parent,
+                    &utime, &stime) == 4) {
+        out.state = state;
+        out.parent = parent;
+        out.ticks = static_cast<long>(utime + stime);
+    }
+    return out;
 }
 
 bool wait_for_exit(pid_t pid, int& status, std::chrono::milliseconds bound)

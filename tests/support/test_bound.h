@@ -23,6 +23,15 @@ void set_test_bound(std::chrono::seconds bound);
 // load: the bound only ever matters when the awaited thing never happens.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds bound);
 
+// What /proc says of a process: its state letter (0 when it is gone), its
+// parent and its processor time in clock ticks.
+struct ProcessStat {
+    char state = 0;
+    pid_t parent = 0;
+    long ticks = 0;
+};
+ProcessStat process_stat(pid_t pid);
+
 // Waits at most bound for the child pid to end and gives its wait status; at
 // the bound it kills the child, reaps it and returns false.
 bool wait_for_exit(pid_t pid, int& status, std::chrono::milliseconds bound);

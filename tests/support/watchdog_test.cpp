@@ -5,23 +5,47 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
 
-TEST(WatchdogDeathTest, EndsATestThatRunsPastItsBound)
+TEST(WatchdogDeathTest, EndsATestThatRunsPastItsBoundAndWhatItStarted)
 {
-    // A fresh process runs the test, so it has a watchdog of its own.
+    // A fresh process runs the test, so it has a watchdog of its own; it
+    // leaves the pid of a program it started in a file, whose name it finds
+    // in its environment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("KORV_WATCHDOG_TEST_FILE", ("/tmp/korv-watchdog-" + std::to_string(getpid())).c_str(), 0);
+    const std::string file = std::getenv("KORV_WATCHDOG_TEST_FILE");
     EXPECT_EXIT(
         {
+            const pid_t child = fork();
+            if (child == 0) {
+                pause();
+                _exit(0);
+            }
+            std::ofstream(file) << child;
             korv::set_test_bound(1s);
             for (;;)
                 std::this_thread::sleep_for(1h);
         },
-        testing::ExitedWithCode(1), "EndsATestThatRunsPastItsBound did not end within its bound of 1 s");
+        testing::ExitedWithCode(1), "AndWhatItStarted did not end within its bound of 1 s");
+    pid_t child = 0;
+    std::ifstream(file) >> child;
+    std::remove(file.c_str());
+    ASSERT_GT(child, 0);
+    // Gone, or a zombie not yet reaped.
+    const auto ended = [&] {
+        const char state = korv::process_stat(child).state;
+        return state == 0 || state == 'Z';
+    };
+    EXPECT_TRUE(korv::wait_until(ended, 20s)) << "the test's program outlived it";
 }
 
 TEST(WaitUntil, TrueOnceDoneFalseAtTheBound)

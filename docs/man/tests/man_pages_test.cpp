@@ -2,6 +2,8 @@
 // names must be documented on the page.
 #include <gtest/gtest.h>
 
+#include "test_bound.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -62,7 +64,8 @@ std::string run_help(const fs::path& program, const fs::path& dir)
     }
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (!korv::wait_for_exit(pid, status, std::chrono::seconds(20)))
+        text += "\n[killed: --help closed its output but did not end]";
     return text;
 }
 
