@@ -428,7 +428,7 @@ std::vector<std::string> job_argv(const Job& job, const std::string& path, const
 TEST(AnyArguments, NoProgramCrashesHangsOrFails)
 {
     // Some hundred runs, several at a time, the station's for seconds each.
-    korv::set_test_bound(300s);
+    korv::set_test_bound(240s);
     const std::string bin = bin_dir();
     ASSERT_FALSE(bin.empty()) << "KORV_BIN is not set";
     const std::vector<Program> table = programs();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <sys/wait.h>
@@ -41,10 +43,31 @@ void kill_descendants(pid_t pid)
     }
 }
 
+// Nanoseconds each thread of this process has waited for a processor, by
+// thread (empty where the kernel keeps no such count).
+std::map<pid_t, long long> processor_waits()
+{
+    std::map<pid_t, long long> waits;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(tasks)) {
+            const pid_t tid = static_cast<pid_t>(std::atoi(e->d_name));
+            long long on_cpu = 0, waiting = 0;
+            std::ifstream in("/proc/self/task/" + std::string(e->d_name) + "/schedstat");
+            if (tid > 0 && in >> on_cpu >> waiting)
+                waits[tid] = waiting;
+        }
+        closedir(tasks);
+    }
+    return waits;
+}
+
 // One watchdog thread for the program; a test arms it when it starts and
-// disarms it when it ends. It lives as long as the process and is never
-// destroyed: a death test's child, which has no such thread, may run the
-// static destructors.
+// disarms it when it ends. What counts against a test's bound is the time it
+// could run: the wall time less the longest time one of its threads waited
+// for a processor (up to the bound again), so that a busy machine slows a
+// test without failing it.
+// The watchdog lives as long as the process and is never destroyed: a death
+// test's child, which has no such thread, may run the static destructors.
 class Watchdog {
 public:
     static Watchdog& instance()
@@ -82,8 +105,21 @@ private:
     {
         name_ = std::string(info.test_suite_name()) + "." + info.name();
         start_ = Clock::now();
+        waits_at_start_ = processor_waits();
         bound_ = default_test_bound;
         armed_ = true;
+    }
+
+    // The longest time one thread has waited for a processor since the test
+    // began.
+    Clock::duration kept_waiting() const
+    {
+        long long longest = 0;
+        for (const auto& [tid, waited] : processor_waits()) {
+            const auto before = waits_at_start_.find(tid);
+            longest = std::max(longest, waited - (before == waits_at_start_.end() ? 0 : before->second));
+        }
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(longest));
     }
 
     [[noreturn]] void watch()
@@ -92,10 +128,18 @@ private:
         for (;;) {
             if (!armed_) {
                 cv_.wait(lock);
-            } else if (Clock::now() < start_ + bound_) {
-                cv_.wait_until(lock, start_ + bound_);
+                continue;
+            }
+            // At most the bound again: a test that spins without end on a
+            // busy machine still ends long before the test runner's time-out.
+            const Clock::time_point now = Clock::now(),
+                                    end = start_ + bound_ + std::min<Clock::duration>(kept_waiting(), bound_);
+            if (now < end) {
+                cv_.wait_until(lock, std::min(end, now + std::chrono::seconds(1)));
             } else {
-                std::fprintf(stderr, "\n%s did not end within its bound of %lld s: stopped by the watchdog\n",
+                std::fprintf(stderr,
+                             "\n%s did not end within its bound of %lld s (besides waiting for a processor): "
+                             "stopped by the watchdog\n",
                              name_.c_str(), static_cast<long long>(bound_.count()));
                 std::fflush(stdout);
                 std::fflush(stderr);
@@ -111,6 +155,7 @@ private:
     std::condition_variable cv_;
     std::string name_;
     Clock::time_point start_;
+    std::map<pid_t, long long> waits_at_start_;
     std::chrono::seconds bound_ = default_test_bound;
     bool armed_ = false;
 };

@@ -10,8 +10,9 @@
 
 namespace korv {
 
-// What a test may take before the watchdog ends it: generous, since only a
-// test that hangs ever meets it.
+// What a test may take before the watchdog ends it, not counting the time
+// it waits for a processor on a busy machine (up to as long again):
+// generous, since only a test that hangs ever meets it.
 inline constexpr std::chrono::seconds default_test_bound{120};
 
 // Sets the bound of the running test, counted from its start (for the few
