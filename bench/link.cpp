@@ -1,7 +1,9 @@
 // A whole 1586-word data block written and read through db_write/db_read
-// against plcsim on a pseudo-terminal, with and without 9600-baud pacing; the
-// driver's per-character turnaround; the CPU use of an idle loaded driver.
+// against plcsim on a pseudo-terminal, with and without 9600-baud pacing (then
+// also the workbench side's processor share); the driver's per-character
+// turnaround; the CPU use of an idle loaded driver.
 #include "link_harness.h"
+#include "workbench_cpu.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,10 +56,12 @@ bool run(bool line_rate)
     for (int pass = 0; pass < 2; ++pass) {
         const auto in0 = link.sim().chars_in(), out0 = link.sim().chars_out();
         const unsigned pauses0 = link.sim().long_pauses();
+        const double cpu0 = workbench_cpu_seconds();
         const auto t0 = std::chrono::steady_clock::now();
         std::uint16_t words = block_words;
         const std::uint16_t rc = pass == 0 ? db_write(130, 0, &words, data.data()) : db_read(130, 0, &words, back.data());
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double cpu_ms = (workbench_cpu_seconds() - cpu0) * 1000.0;
         const auto sent = link.sim().chars_in() - in0, received = link.sim().chars_out() - out0;
         const unsigned pauses = link.sim().long_pauses() - pauses0;
         std::printf("cpu %04X %-10s %-5s status %u words %u: %.1f ms, driver sent %llu, received %llu characters",
@@ -65,7 +69,8 @@ bool run(bool line_rate)
                     (unsigned long long)sent, (unsigned long long)received);
         if (line_rate) {
             const double wire = double(sent + received) * char_ms + pauses * pacing_ms;
-            std::printf(", wire time %.1f ms (%u pacing pauses), ratio %.3f", wire, pauses, ms / wire);
+            std::printf(", wire time %.1f ms (%u pacing pauses), ratio %.3f, CPU %.2f %% of a core", wire, pauses,
+                        ms / wire, 100.0 * cpu_ms / ms);
         }
         std::printf("\n");
     }

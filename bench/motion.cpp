@@ -4,12 +4,14 @@
 // and a simulation at time scaling 2 into a 640×480 view (wall time against
 // FullTime / 2, frames per second). Figures only: the goals are judged by
 // reading them.
+#include "arm_start.h"
 #include "card_io.h"
 #include "hardware.h"
 #include "image_canvas.h"
 #include "motion.h"
 #include "motion_clock.h"
 #include "move.h"
+#include "pass_recorder.h"
 #include "robot.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -28,34 +29,6 @@ std::string Asset(const std::string& relative)
     const char* root = std::getenv("KORV_SOURCE");
     return (root ? std::string(root) + "/" : std::string()) + relative;
 }
-
-// The steady clock, noting when each pass of the pulse loop starts.
-class PassRecorder : public MotionClock {
-public:
-    std::int64_t now_ns() override { return steady.now_ns(); }
-    void wait_until(std::int64_t deadline) override
-    {
-        const bool passWait = deadline - steady.now_ns() < 1'000'000;
-        steady.wait_until(deadline);
-        if (passWait) starts.push_back(steady.now_ns());
-    }
-    void sleep_until(std::int64_t deadline) override { steady.sleep_until(deadline); }
-    // Pass periods within each phase, in seconds.
-    std::vector<double> Periods() const
-    {
-        std::vector<double> periods;
-        std::size_t begin = 0;
-        for (std::size_t end : phaseEnds) {
-            for (std::size_t i = begin + 1; i < end; ++i) periods.push_back(double(starts[i] - starts[i - 1]) * 1e-9);
-            begin = end;
-        }
-        return periods;
-    }
-
-    SteadyMotionClock steady;
-    std::vector<std::int64_t> starts;
-    std::vector<std::size_t> phaseEnds;
-};
 
 struct Sample {
     const char* robot;
@@ -81,19 +54,10 @@ bool Load(const Sample& sample)
     return true;
 }
 
-// The arm at its initial position, known to the program: the move starts
-// where it was planned from.
 SimulatedCard* ArmAtInitialPosition()
 {
     if (!StartIOCard(Asset("assets/IOCARD.CFG").c_str(), CardKind::Simulated).empty()) return nullptr;
-    SimulatedCard* card = SimulatedCardInUse();
-    std::vector<std::int32_t> start;
-    for (int i = 1; i <= nMotors; ++i) start.push_back(Robot.JointToSteps(std::uint8_t(i), Robot.q0[i]));
-    card->set_config(SimulatedArm(start));
-    for (int i = 1; i <= nMotors; ++i) Robot.qSteps[i] = start[std::size_t(i - 1)];
-    Robot.PositionVerified = 1;
-    Mode = 1;
-    return card;
+    return PlaceArmAtInitialPosition();
 }
 
 void BM_Execute(benchmark::State& state)
@@ -103,15 +67,13 @@ void BM_Execute(benchmark::State& state)
         state.SkipWithError("cannot load the sample");
         return;
     }
-    double pauses = 0;
-    for (int i = 1; i <= Move.Phases; ++i)
-        pauses += std::max(0.0, double(Move.Phase[i].StartTime) - double(Move.Phase[i - 1].EndTime));
+    const double pauses = PauseSeconds();
     PassRecorder clock;
     set_motion_clock(&clock);
     std::int64_t passes = 0;
     Display.phase_done = [&](int, std::int64_t k, double) {
         passes += k;
-        clock.phaseEnds.push_back(clock.starts.size());
+        clock.PhaseDone();
     };
     double wall = 0;
     for (auto _ : state) {
@@ -122,25 +84,24 @@ void BM_Execute(benchmark::State& state)
     set_motion_clock(nullptr);
     Display = MotionDisplay{};
 
-    std::vector<double> periods = clock.Periods();
+    const std::vector<double> periods = clock.Periods();
     allPeriods.insert(allPeriods.end(), periods.begin(), periods.end());
-    std::sort(periods.begin(), periods.end());
-    const double mean = periods.empty() ? 0 : std::accumulate(periods.begin(), periods.end(), 0.0) / double(periods.size());
-    const double p99 = periods.empty() ? 0 : periods[std::size_t(double(periods.size() - 1) * 0.99)];
-    const double worst = periods.empty() ? 0 : periods.back();
+    const PeriodFigures figures(periods);
+    const double mean = figures.mean, p50 = figures.p50, p99 = figures.p99, worst = figures.worst;
     const double paced = double(passes) * PassSeconds + pauses;
     state.counters["wall_s"] = wall;
     state.counters["wall/FullTime"] = wall / Move.FullTime;
     state.counters["wall/paced"] = wall / paced;
     state.counters["period_mean_ms"] = mean * 1e3;
+    state.counters["period_p50_ms"] = p50 * 1e3;
     state.counters["period_p99_ms"] = p99 * 1e3;
     state.counters["period_worst_ms"] = worst * 1e3;
     char line[400];
     std::snprintf(line, sizeof line,
                   "execute %-22s FullTime %7.3f s wall %7.3f s wall/FullTime %.5f passes %lld "
-                  "wall/(passes*0.5ms+pauses) %.5f period mean %.4f ms p99 %.4f ms worst %.4f ms",
+                  "wall/(passes*0.5ms+pauses) %.5f period mean %.4f ms p50 %.4f ms p99 %.4f ms worst %.4f ms",
                   sample.move + 13, double(Move.FullTime), wall, wall / Move.FullTime,
-                  static_cast<long long>(passes), wall / paced, mean * 1e3, p99 * 1e3, worst * 1e3);
+                  static_cast<long long>(passes), wall / paced, mean * 1e3, p50 * 1e3, p99 * 1e3, worst * 1e3);
     summary.push_back(line);
 }
 
@@ -199,10 +160,11 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::sort(allPeriods.begin(), allPeriods.end());
     for (const std::string& line : summary) std::printf("%s\n", line.c_str());
-    if (!allPeriods.empty())
-        std::printf("all passes: %zu periods, p99 %.4f ms, worst %.4f ms\n", allPeriods.size(),
-                    allPeriods[std::size_t(double(allPeriods.size() - 1) * 0.99)] * 1e3, allPeriods.back() * 1e3);
+    if (!allPeriods.empty()) {
+        const PeriodFigures all(allPeriods);
+        std::printf("all passes: %zu periods, p50 %.4f ms, p99 %.4f ms, worst %.4f ms\n", allPeriods.size(),
+                    all.p50 * 1e3, all.p99 * 1e3, all.worst * 1e3);
+    }
     return 0;
 }

@@ -6,11 +6,16 @@
 // (gap in milliseconds, character) of what the PLC sends, or, with bit 6 of
 // byte 1, (count, character): the simulated PLC answers, and every count-th
 // character of its answers is replaced.
+#include "driver.h"
+#include "plc_protocol.h"
 #include "virtual_line.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,9 +25,12 @@ using namespace std::chrono;
 constexpr std::uint16_t timeout_ticks = 3;
 // The PC's timer tick, as the driver counts it.
 constexpr nanoseconds tick_period = microseconds(54945);
+// 1 start, 8 data, 1 parity and 2 stop bits at 9600 baud.
+constexpr nanoseconds char_time = microseconds(1250);
 
-// The PLC's end of the line, watching where the request ends and how long
-// the driver waited for it.
+// The PLC's end of the line, watching when the request ends and how many
+// characters reached the driver until then. When nothing can ever come (no
+// time-out armed, nothing on its way) the line is quiet.
 class FuzzLine : public VirtualLine {
 public:
     using VirtualLine::VirtualLine;
@@ -31,32 +39,64 @@ public:
     // request whose end is watched.
     void plan(const std::vector<std::pair<int, std::uint8_t>>& script, const std::uint16_t* status)
     {
-        arrive(script);
-        std::lock_guard l(lock_);
+        std::lock_guard l(m_);
+        std::int64_t t = clock_.ns();
+        for (const auto& [gap_ms, c] : script) {
+            t += nanoseconds(milliseconds(gap_ms)).count();
+            arrivals_.push_back({t, c});
+        }
         watched_ = status;
         start_ = clock_.ns();
         slept_at_start_ = clock_.slept();
         end_ = -1;
         fed_ = 0;
+        quiet_ = false;
     }
     // A well-behaved PLC answers from now on, its answers edited: after
     // count characters, the next is replaced.
     void answer_with(PlcProtocol* plc, const std::vector<std::pair<int, std::uint8_t>>& edits = {})
     {
-        VirtualLine::answer_with(plc);
-        std::lock_guard l(lock_);
+        std::lock_guard l(m_);
+        plc_ = plc;
         edits_.assign(edits.begin(), edits.end());
         until_edit_ = edits_.empty() ? 0 : edits_.front().first;
     }
     // Waits (in real time) until the driver's thread has nothing left to do.
-    bool wait_quiet() { return VirtualLine::wait_quiet(seconds(20)); }
+    bool wait_quiet()
+    {
+        std::unique_lock l(m_);
+        return cv_.wait_for(l, seconds(20), [this] { return quiet_; });
+    }
     std::int64_t waited() const { return end_ - start_; }
     std::int64_t slept() const { return slept_at_end_ - slept_at_start_; }
     unsigned fed() const { return fed_at_end_; }
     bool ended() const { return end_ >= 0; }
 
-protected:
-    void observe() override
+    // The answers come at once, a character time apart, whatever the driver
+    // still has on its way.
+    void write(std::uint8_t c) override
+    {
+        std::lock_guard l(m_);
+        touched();
+        if (!plc_)
+            return;
+        const std::int64_t now = clock_.ns();
+        const Answer a = plc_->receive(c, double(now) / 1e6);
+        std::int64_t t = std::max(now, arrivals_.empty() ? now : arrivals_.back().at)
+            + nanoseconds(milliseconds(a.delay_ms)).count();
+        for (std::uint8_t b : a.bytes) {
+            t += char_time.count();
+            if (!edits_.empty() && until_edit_-- == 0) {
+                b = edits_.front().second;
+                edits_.pop_front();
+                until_edit_ = edits_.empty() ? 0 : edits_.front().first;
+            }
+            arrivals_.push_back({t, b});
+        }
+    }
+
+private:
+    void touched() override
     {
         if (end_ >= 0 || !watched_ || std::atomic_ref<const std::uint16_t>(*watched_).load() == st_running)
             return;
@@ -64,27 +104,25 @@ protected:
         slept_at_end_ = clock_.slept();
         fed_at_end_ = fed_;
     }
-    void taken(std::uint8_t) override
+    void took() override
     {
         if (end_ < 0)
             ++fed_;
     }
-    std::uint8_t edit(std::uint8_t b) override
+    void blocking() override
     {
-        if (!edits_.empty() && until_edit_-- == 0) {
-            b = edits_.front().second;
-            edits_.pop_front();
-            until_edit_ = edits_.empty() ? 0 : edits_.front().first;
-        }
-        return b;
+        quiet_ = true;
+        cv_.notify_all();
     }
+    void unblocked() override { quiet_ = false; }
 
-private:
+    std::condition_variable cv_;
     std::deque<std::pair<int, std::uint8_t>> edits_;
     int until_edit_ = 0;
     const std::uint16_t* watched_ = nullptr;
     std::int64_t start_ = 0, end_ = -1, slept_at_start_ = 0, slept_at_end_ = 0;
     unsigned fed_ = 0, fed_at_end_ = 0;
+    bool quiet_ = false;
 };
 
 // Every request code, the breaks of the multiplexer and of the remote end
@@ -141,7 +179,6 @@ std::uint16_t run(Driver& d, FuzzLine& line, par_block_t& b, const std::vector<s
     check(line.wait_quiet());  // else the driver's thread runs without end
     const std::uint16_t s = std::atomic_ref<std::uint16_t>(b.status).load();
     check(s != st_running);    // else it waits with no time-out armed
-    check(line.settle());      // the rest of the script reaches the idle driver
     return s;
 }
 
@@ -196,19 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VirtualClock clock;
     FuzzLine* line = nullptr;
     unsigned char header[tool_header_size] = {};
-    Driver d(
-        [&](int) {
-            auto l = std::make_unique<FuzzLine>(clock);
-            line = l.get();
-            return l;
-        },
-        header, clock);
-    par_block_t init = {};
-    init.function = 3;
-    init.length = timeout_ticks;
-    init.status_ptr = &init.status;
-    d.entry(&init);
-    check(init.status == st_done && line);
+    std::uint16_t init_status = st_running;
+    const auto driver = start_virtual_driver(clock, header, timeout_ticks, line, init_status);
+    Driver& d = *driver;
+    check(init_status == st_done && line);
     check(line->wait_quiet());
 
     // The PLC whose answers an edited run changes.

@@ -47,8 +47,9 @@ struct MotionDisplay {
     std::function<void(int phase, std::int64_t passes, double seconds)> phase_done;
     // A run of a real-mode operation begins.
     std::function<void(MotionLeg leg)> leg_started;
-    // Time to show what moved: every simulation frame, and about ten times
-    // a second in the pulse loop.
+    // Time to show what moved: after every simulation frame, and every
+    // 20 ms in the pulse loop. There it runs in what is left of a pass, so a
+    // call should take less than a pass: the station shows a window a call.
     std::function<void()> progress;
     // The views and the information window should be redrawn.
     std::function<void()> redraw;
@@ -67,9 +68,6 @@ void ManuallyMoveMotor(std::uint16_t motor, std::uint16_t up);
 // many. Outside test mode each pass starts 0.5 ms after the previous one on
 // the motion clock, and the window system is served between passes.
 std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test);
-// Waits on the motion clock until deadline, serving the window system
-// meanwhile; returns early when a stop is requested.
-void WaitServing(std::int64_t deadline_ns);
 // The Delay that makes an unpaced pass last 0.5 ms, measured on three dummy
 // motors whose pulses go to the null channel.
 std::int16_t CalibrateDelay();

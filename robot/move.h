@@ -39,9 +39,9 @@ public:
     void CalculatePosition(float t) const;
     // Drives the real robot through every phase.
     void Execute();
-    // Animates the move in a view (with the time cursor over the move
-    // window's chart when there is one).
-    void Simulate(Canvas& view, Canvas* moveWindow);
+    // Animates the move in a view seen from from towards at (with the time
+    // cursor over the move window's chart when there is one).
+    void Simulate(Canvas& view, const VECTOR& from, const VECTOR& at, Canvas* moveWindow);
     // The move chart: one bar per motor.
     void Draw(Canvas& dc);
     // The time cursor over the chart's bars at x, inverted: drawn twice, it

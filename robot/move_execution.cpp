@@ -1,8 +1,8 @@
 // Driving the real motors: the pulse loop and the execution of a move.
 #include "alerts.h"
 #include "card_io.h"
-#include "event_pump.h"
 #include "common.h"
+#include "event_pump.h"
 #include "hardware.h"
 #include "motion.h"
 #include "motion_clock.h"
@@ -26,7 +26,7 @@ constexpr std::int64_t PassNs = 500'000;
 // A pass starting this much after its time moves the schedule on, so the
 // passes after it keep their spacing instead of hurrying to catch up.
 constexpr std::int64_t LateNs = 20'000;
-constexpr std::int64_t ProgressNs = 100'000'000;
+constexpr std::int64_t ProgressNs = 20'000'000;
 constexpr std::int32_t PassWrap = 86486400;
 constexpr int CalibrationPasses = 2000;
 constexpr std::int16_t CalibrationDelay = 2000;
@@ -50,6 +50,18 @@ void ServeIfDue(std::int64_t now)
     if (now - last_served < ServePeriodNs && now >= last_served) return;
     last_served = now;
     serve_events();
+}
+
+// Waits on the motion clock until deadline, serving the window system
+// meanwhile; returns early when a stop is requested.
+void WaitServing(std::int64_t deadline_ns)
+{
+    MotionClock& clock = motion_clock();
+    for (std::int64_t now = clock.now_ns(); now < deadline_ns; now = clock.now_ns()) {
+        ServeIfDue(now);
+        if (StopRequested) return;
+        clock.wait_until(std::min(deadline_ns, last_served + ServePeriodNs));
+    }
 }
 
 bool Reached(int m)
@@ -137,16 +149,6 @@ std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test)
         alerts().exclamation("The I/O card did not complete an A/D conversion.\n"
                              "The switch was taken as not active.");
     return passes;
-}
-
-void WaitServing(std::int64_t deadline_ns)
-{
-    MotionClock& clock = motion_clock();
-    for (std::int64_t now = clock.now_ns(); now < deadline_ns; now = clock.now_ns()) {
-        ServeIfDue(now);
-        if (StopRequested) return;
-        clock.wait_until(std::min(deadline_ns, last_served + ServePeriodNs));
-    }
 }
 
 void MoveClass::Execute()

@@ -70,7 +70,14 @@ public:
 
     // ---- the line ----
     std::unique_ptr<DriverLine> line;   // null until INIT_SS has opened it
+    int line_index = -1;                // the interface INIT_SS set up; -1 none
     bool tx_event = false;              // a character has gone out: the next step may send
+    bool undrained = false;             // characters written since the line last drained
+    // A request ended in the middle of a dialogue: the next one first waits
+    // for the line to go quiet and discards what is left of the old one.
+    bool resync = false;
+    bool quieting = false;
+    DriverClock::time_point last_heard{};  // while quieting: when the last character came
 
     // ---- working state of the steps ----
     std::uint8_t rx_char = 0;
@@ -110,6 +117,10 @@ public:
     void idle(std::uint8_t c);
     // The caller asked for this function itself (not nested, no area).
     bool user_asked(std::uint8_t function) const;
+    // Whether step is the one the engine stands at.
+    bool at_step(Step step) const;
+    // How long to let the rest of a telegram gather before reading it.
+    std::chrono::milliseconds gather_time() const;
     void worker();
 
     // ---- steps (steps.cpp): primitives ----
@@ -211,9 +222,25 @@ public:
     std::uint16_t syspar_word(int offset) const;
 
 private:
-    void service(std::uint8_t function);
+    // What the driver's thread knows between its passes.
+    struct WorkerState {
+        DriverClock::time_point next_tick{};
+        bool ticking = false;
+        bool unread = true;      // the line may hold what we have not read
+        unsigned sends = 0;      // characters sent since the line was read
+        bool may_gather = false; // something came or went since the last gathering
+    };
+    bool take_input(WorkerState& w);
+    void transmitter_free(WorkerState& w);
+    bool quiet_enough(DriverClock::time_point now);
+    bool tick_due(WorkerState& w, DriverClock::time_point now);
+    bool gather(WorkerState& w, std::unique_lock<std::mutex>& lock);
+    void wait_for_line(WorkerState& w, std::unique_lock<std::mutex>& lock, DriverClock::time_point now);
+
     void start_worker();
     void stop_worker();
+    bool open_line(int index);
+    void reopen_if_lost(std::uint8_t function);
     void begin(par_block_t* block);
 
     LineOpener opener_;

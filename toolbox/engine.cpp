@@ -2,7 +2,11 @@
 // the driver's thread that turns line and clock events into step calls.
 #include "driver.h"
 
+#include "word_wait.h"
+
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -16,11 +20,17 @@ public:
 
 // The PC's timer tick: 18.2 per second.
 constexpr auto tick_period = std::chrono::microseconds(54945);
+// Silence on the line after which a PLC has stopped sending what was left of
+// a broken dialogue: 16 characters at 9600 baud.
+constexpr auto quiet_period = std::chrono::milliseconds(20);
 
 void store_status(std::uint16_t* word, std::uint16_t value)
 {
-    if (word)
-        std::atomic_ref<std::uint16_t>(*word).store(value);
+    if (!word)
+        return;
+    std::atomic_ref<std::uint16_t>(*word).store(value);
+    // A caller waiting for its status word wakes now, instead of polling.
+    sync_word::wake(word);
 }
 
 } // namespace
@@ -40,6 +50,14 @@ void Driver::run_step()
     const unsigned index = sc.table[sequence] + (seq_state & 0xFF);
     if (index < sc.step_count)
         (this->*sc.steps[index])();
+}
+
+bool Driver::at_step(Step step) const
+{
+    const script_layout& sc = scripts();
+    const unsigned sequence = seq_state >> 8;
+    const unsigned index = sequence <= 25 ? sc.table[sequence] + (seq_state & 0xFF) : sc.step_count;
+    return index < sc.step_count && sc.steps[index] == step;
 }
 
 void Driver::advance()
@@ -78,6 +96,7 @@ void Driver::finish()
     std::atomic_ref<unsigned char>(header_[52]).store(0);
     tick_armed = 0;
     tx_event = false;
+    quieting = false;
     const std::uint16_t result = drv_status == st_running ? std::uint16_t(st_done) : drv_status;
     drv_status = 0;
     store_status(req_copy.status_ptr, result);
@@ -97,6 +116,7 @@ void Driver::unexpected()
     rx_pending = 0;
     drv_status = st_unexpected;
     seq_state = 0;
+    resync = true;
     finish();
 }
 
@@ -113,6 +133,7 @@ void Driver::send(std::uint8_t c)
     line->write(c);
     arm();
     tx_event = true;
+    undrained = true;
 }
 
 bool Driver::send_doubled(std::uint8_t b)
@@ -172,8 +193,22 @@ void Driver::tick()
     if (tick_counter == 0 || --tick_counter == 0) {
         // A multiplexer that does not echo is one that is not there.
         drv_status = (seq_state >> 8) == 15 ? st_no_interface : st_timeout;
+        resync = true;
         finish();
     }
+}
+
+std::chrono::milliseconds Driver::gather_time() const
+{
+    // Only in the data of a memory read, whose length we know. A character
+    // of 12 bits takes 1.25 ms at 9600 baud; up to 16 are let gather, never
+    // the last ones, after which the PLC waits for our answer.
+    constexpr unsigned most = 16;
+    if (drv_status != st_running || quieting || fc_byte != 0x04 || !at_step(&Driver::recv_data)
+        || rx_count + 2 > io_limit)
+        return std::chrono::milliseconds(0);
+    const unsigned chars = std::min(most, unsigned(io_limit - rx_count - 1));
+    return std::chrono::milliseconds(chars * 5 / 4);
 }
 
 bool Driver::user_asked(std::uint8_t function) const
@@ -190,44 +225,135 @@ void Driver::idle(std::uint8_t c)
         store_status(ring_flag_ptr, 1);
 }
 
+// Within a run of sends the line is read every 16 characters: the run is
+// queued in far less time than one character takes on the wire, so a
+// character that comes where we must send is still found before it leaves.
+constexpr unsigned sends_between_reads = 16;
+
+bool Driver::take_input(WorkerState& w)
+{
+    if (!w.unread) {
+        // Between sends, a cheap look first.
+        if (!tx_event || w.sends < sends_between_reads)
+            return false;
+        w.sends = 0;
+        if (line->pending() == 0)
+            return false;
+    }
+    w.sends = 0;
+    std::uint8_t buf[64];
+    const std::size_t n = line->read(buf, sizeof buf);
+    w.unread = n == sizeof buf;
+    if (n == 0)
+        return false;
+    if (quieting)
+        last_heard = clock_.now();  // the rest of a broken dialogue
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            dispatch_rx(buf[i]);
+    w.may_gather = true;
+    // The first send after a receive looks at the line first.
+    w.sends = sends_between_reads;
+    return true;
+}
+
+void Driver::transmitter_free(WorkerState& w)
+{
+    tx_event = false;
+    ++w.sends;
+    dispatch_tx();
+    if (tx_event || !undrained || drv_status == 0)
+        return;
+    // Now the request waits for the PLC: its time-out counts from when the
+    // last character has left the line, not from when it was queued (256
+    // bytes take 320 ms at 9600 baud).
+    line->wait_sent();
+    undrained = false;
+    w.may_gather = true;
+    if (tick_armed) {
+        arm();
+        w.next_tick = clock_.now() + tick_period;
+    }
+}
+
+bool Driver::quiet_enough(DriverClock::time_point now)
+{
+    if (!quieting || now - last_heard < quiet_period)
+        return false;
+    line->flush_input();
+    quieting = false;
+    resync = false;
+    run_step();
+    return true;
+}
+
+bool Driver::tick_due(WorkerState& w, DriverClock::time_point now)
+{
+    if (tick_armed && !w.ticking)
+        w.next_tick = now + tick_period;
+    w.ticking = tick_armed;
+    if (!w.ticking || now < w.next_tick)
+        return false;
+    w.next_tick += tick_period;
+    if (w.next_tick <= now)
+        w.next_tick = now + tick_period;
+    tick();
+    return true;
+}
+
+bool Driver::gather(WorkerState& w, std::unique_lock<std::mutex>& lock)
+{
+    const auto time = w.may_gather ? gather_time() : std::chrono::milliseconds(0);
+    if (time.count() == 0)
+        return false;
+    // The rest of a data telegram is on its way: let it gather rather than
+    // wake for each character. Once per arrival, so that silence is waited
+    // for on the line.
+    w.may_gather = false;
+    lock.unlock();
+    clock_.sleep(time);
+    lock.lock();
+    w.unread = true;
+    return true;
+}
+
+void Driver::wait_for_line(WorkerState& w, std::unique_lock<std::mutex>& lock, DriverClock::time_point now)
+{
+    std::optional<DriverClock::time_point> until;
+    if (w.ticking)
+        until = w.next_tick;
+    if (quieting)
+        until = std::min(until.value_or(last_heard + quiet_period), last_heard + quiet_period);
+    const int timeout =
+        until ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*until - now).count()) + 1 : -1;
+    lock.unlock();
+    const unsigned seen = line->wait(timeout, wake_fd_);
+    lock.lock();
+    w.unread = seen & DriverLine::line_ready;
+    if (seen & DriverLine::wake_ready) {
+        std::uint64_t count;
+        [[maybe_unused]] const ssize_t r = ::read(wake_fd_, &count, sizeof count);
+    }
+}
+
 void Driver::worker()
 {
     std::unique_lock lock(engine_);
-    auto next_tick = clock_.now() + tick_period;
-    bool ticking = false;
-    std::uint8_t buf[64];
+    WorkerState w;
+    w.next_tick = clock_.now() + tick_period;
     while (!stop_) {
-        if (const std::size_t n = line->read(buf, sizeof buf)) {
-            for (std::size_t i = 0; i < n; ++i)
-                dispatch_rx(buf[i]);
+        if (take_input(w))
             continue;
-        }
         if (tx_event) {
             // The character has gone to the line: the transmitter is free.
-            tx_event = false;
-            dispatch_tx();
+            transmitter_free(w);
             continue;
         }
         const auto now = clock_.now();
-        if (tick_armed && !ticking)
-            next_tick = now + tick_period;
-        ticking = tick_armed;
-        if (ticking && now >= next_tick) {
-            next_tick += tick_period;
-            if (next_tick <= now)
-                next_tick = now + tick_period;
-            tick();
+        if (quiet_enough(now) || tick_due(w, now))
             continue;
-        }
-        const int timeout = ticking
-            ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - now).count()) + 1
-            : -1;
-        lock.unlock();
-        const unsigned seen = line->wait(timeout, wake_fd_);
-        lock.lock();
-        if (seen & DriverLine::wake_ready) {
-            std::uint64_t count;
-            [[maybe_unused]] const ssize_t r = ::read(wake_fd_, &count, sizeof count);
-        }
+        line->send_queued();
+        if (!gather(w, lock))
+            wait_for_line(w, lock, now);
     }
 }

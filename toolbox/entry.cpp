@@ -2,6 +2,9 @@
 // release (INIT_SS, DEINIT_SS), which complete inside the entry call.
 #include "driver.h"
 
+#include "word_wait.h"
+
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -18,13 +21,17 @@ Driver::~Driver()
 void Driver::entry(par_block_t* block)
 {
     if (std::atomic_ref<unsigned char>(header_[52]).exchange(1)) {
-        if (block->status_ptr)
+        if (block->status_ptr) {
             std::atomic_ref<std::uint16_t>(*block->status_ptr).store(st_busy);
+            sync_word::wake(block->status_ptr);
+        }
         return;
     }
     // The driver's thread goes before the line it waits on is released.
     if (block->function == 3 || block->function == 4)
         stop_worker();
+    else
+        reopen_if_lost(block->function);
     {
         std::lock_guard lock(engine_);
         begin(block);
@@ -68,13 +75,51 @@ void Driver::begin(par_block_t* block)
     }
     seq_state = outer_return = (req_copy.area != 0 && !service) ? 0x0200 : static_cast<std::uint16_t>(function << 8);
     sub_pos = 0;
+    if (resync && !service) {
+        // The driver's thread starts the request once the line is quiet.
+        quieting = true;
+        last_heard = clock_.now();
+        arm();
+        return;
+    }
     run_step();
+}
+
+// A line that hung up (an adapter unplugged, the other side restarted) is
+// opened again, once, when the next request comes.
+void Driver::reopen_if_lost(std::uint8_t function)
+{
+    if (line_index < 0 || function <= 4 || function > max_function || (line && !line->hung_up()))
+        return;
+    const int index = line_index;
+    stop_worker();
+    std::lock_guard lock(engine_);
+    open_line(index);
+}
+
+bool Driver::open_line(int index)
+{
+    line = opener_(index);
+    if (line)
+        wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (!line || wake_fd_ < 0) {
+        line.reset();
+        return false;
+    }
+    line_index = index;
+    resync = false;
+    // DTR on, RTS off, as the PLC's cable expects them.
+    line->set_modem_lines(true, false);
+    start_worker();
+    return true;
 }
 
 void Driver::start_worker()
 {
     stop_ = false;
     thread_ = std::thread(&Driver::worker, this);
+    // So that it can be told apart in a process listing.
+    pthread_setname_np(thread_.native_handle(), tool_file_name);
 }
 
 void Driver::stop_worker()
@@ -91,6 +136,8 @@ void Driver::stop_worker()
     if (wake_fd_ >= 0)
         ::close(wake_fd_);
     wake_fd_ = -1;
+    if (line)
+        line->set_modem_lines(false, false);
     line.reset();
 }
 
@@ -100,22 +147,19 @@ void Driver::init_ss()
     timeout_ticks = req_copy.length;
     tick_armed = 0;
     // Any earlier line and thread were released by the entry.
-    line = req_copy.start <= 3 ? opener_(req_copy.start) : nullptr;
-    if (line)
-        wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (!line || wake_fd_ < 0) {
-        line.reset();
+    line_index = -1;
+    if (req_copy.start > 3 || !open_line(req_copy.start)) {
         drv_status = st_no_interface;
         finish();
         return;
     }
-    start_worker();
     drv_status = 0;
     finish();
 }
 
 void Driver::deinit_ss()
 {
+    line_index = -1;
     drv_status = 0;
     finish();
 }

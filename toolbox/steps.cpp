@@ -123,6 +123,7 @@ void Driver::recv_ack()
     arm();
     if (rx_char == NAK) {
         drv_status = st_nak;
+        resync = true;
         finish();
         return;
     }

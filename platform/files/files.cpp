@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <strings.h>
 
@@ -157,11 +158,24 @@ bool read_regular(const char* path, std::string& text)
     text.clear();
     char buffer[4096];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() <= kMaxWholeFile)
         text.append(buffer, n);
-    const bool ok = !std::ferror(f);
+    const bool too_large = text.size() > kMaxWholeFile;
+    const bool ok = !std::ferror(f) && !too_large;
+    const int error = too_large ? EFBIG : errno;
     std::fclose(f);
+    if (!ok) {
+        text.clear();
+        errno = error;
+    }
     return ok;
+}
+
+std::string read_failure(int error)
+{
+    if (error == EFBIG)
+        return "larger than " + std::to_string(kMaxWholeFile / (1024 * 1024)) + " MiB";
+    return std::strerror(error);
 }
 
 }  // namespace files

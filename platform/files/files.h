@@ -44,7 +44,12 @@ int disk_error_code(int error, bool writing);
 // a writer. nullptr with errno EISDIR or EINVAL for those (the open's own
 // errno when it fails); a FIFO is refused without waiting.
 std::FILE* open_regular(const char* path, const char* mode);
-// The whole contents of a regular file, read as open_regular opens it.
+// The largest file read whole.
+constexpr long kMaxWholeFile = 16L * 1024 * 1024;
+// The whole contents of a regular file, read as open_regular opens it;
+// false with errno, EFBIG for a file larger than kMaxWholeFile.
 bool read_regular(const char* path, std::string& text);
+// Why read_regular failed, for a message: the system's text, or the limit.
+std::string read_failure(int error);
 
 }  // namespace files

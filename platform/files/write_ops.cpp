@@ -1,5 +1,7 @@
 #include "write_ops.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,13 +9,36 @@
 
 namespace files {
 
-int WriteOps::make_temporary(char* name_template)
+namespace {
+
+std::FILE* stream_of(int fd)
 {
-    const int fd = mkstemp(name_template);
-    if (fd < 0)
-        return -1;
-    ::close(fd);
-    return 0;
+    std::FILE* f = fdopen(fd, "w");
+    if (!f) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return f;
+}
+
+}  // namespace
+
+std::FILE* WriteOps::create_unnamed(const char* dir)
+{
+    const int fd = ::open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return fd < 0 ? nullptr : stream_of(fd);
+}
+
+std::FILE* WriteOps::create_named(std::string& name)
+{
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    return fd < 0 ? nullptr : stream_of(fd);
+}
+
+int WriteOps::set_mode(std::FILE* f, mode_t mode)
+{
+    return fchmod(fileno(f), mode);
 }
 
 std::FILE* WriteOps::open(const char* path, const char* mode)
@@ -35,14 +60,39 @@ int WriteOps::flush(std::FILE* f)
     return 0;
 }
 
+int WriteOps::name_temporary(std::FILE* f, const char* path)
+{
+    // Linking the descriptor itself needs a privilege; its entry in /proc
+    // does not.
+    const std::string self = "/proc/self/fd/" + std::to_string(fileno(f));
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
 int WriteOps::close(std::FILE* f)
 {
     return std::fclose(f);
 }
 
+int WriteOps::link(const char* from, const char* to)
+{
+    return ::link(from, to);
+}
+
 int WriteOps::rename(const char* from, const char* to)
 {
     return std::rename(from, to);
+}
+
+int WriteOps::sync_directory(const char* dir)
+{
+    const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const int r = fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP ? -1 : 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return r;
 }
 
 int WriteOps::remove(const char* path)

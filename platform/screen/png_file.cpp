@@ -2,27 +2,30 @@
 // are, the palette scaled from 6 to 8 bits), and pictures read from memory.
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "files/safe_write.h"
 #include "raster/raster.h"
 #include "screen/screen.h"
 
 namespace screen {
 
-int save_png(const gfx::Raster& surface, const std::string& path, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write " + path;
-        return -1;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+namespace {
+
+// A failed write is told by the caller, not by libpng on stderr.
+void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quiet_warning(png_structp, png_const_charp) {}
+
+// The surface into f; false when libpng gave up.
+bool encode(const gfx::Raster& surface, FILE* f) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
-        std::fclose(f);
-        error = "cannot write " + path;
-        return -1;
+        return false;
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, surface.width(), surface.height(), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
@@ -40,8 +43,15 @@ int save_png(const gfx::Raster& surface, const std::string& path, std::string& e
         png_write_row(png, const_cast<png_bytep>(surface.pixels() + y * surface.width()));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        error = "cannot write " + path;
+    return true;
+}
+
+}  // namespace
+
+int save_png(const gfx::Raster& surface, const std::string& path, std::string& error) {
+    // A picture that cannot be written whole leaves no file at the name.
+    if (files::write_safely(path, [&](FILE* f) { return encode(surface, f); }) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return -1;
     }
     return 0;

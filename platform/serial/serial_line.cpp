@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
@@ -16,10 +18,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Milliseconds to the deadline, rounded up: a wait of the rounded-down time
+// would end before the deadline and, asked again, wait 0 ms over and over.
 int remaining_ms(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero())
+        return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 // A pseudo-terminal drops the parity bits, and when nothing else changes the C
@@ -50,12 +56,21 @@ bool hung_up(int fd, short revents)
 
 } // namespace
 
+std::string com_device_path(int index)
+{
+    const std::string name = "REVE_COM" + std::to_string(index + 1);
+    const char* value = std::getenv(name.c_str());
+    if (value && *value)
+        return value;
+    return "/dev/ttyS" + std::to_string(index);
+}
+
 LineConfig link_line_config()
 {
     return LineConfig{9600, 8, 'E', 2};
 }
 
-int serial_open(const std::string& path, const LineConfig& config, int& fd)
+int serial_open(const std::string& path, const LineConfig& config, int& fd, bool exclusive)
 {
     fd = -1;
     struct termios t;
@@ -64,16 +79,20 @@ int serial_open(const std::string& path, const LineConfig& config, int& fd)
     const int f = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (f < 0)
         return errno;
-    int rc = apply_termios(f, t);
+    // Claimed before anything is set: a program that finds the line in use
+    // leaves its user's settings, queues and modem lines alone.
+    int rc = exclusive ? serial_claim(f) : 0;
+    const bool claimed = exclusive && rc == 0;
+    if (rc == 0)
+        rc = apply_termios(f, t);
     if (rc == 0 && tcflush(f, TCIOFLUSH) != 0)
         rc = errno;
-    if (rc) {
-        ::close(f);
-        return rc;
-    }
     int dtr = TIOCM_DTR;
-    if (ioctl(f, TIOCMBIS, &dtr) != 0 && errno != ENOTTY && errno != EINVAL) {
-        const int rc = errno;
+    if (rc == 0 && ioctl(f, TIOCMBIS, &dtr) != 0 && errno != ENOTTY && errno != EINVAL)
+        rc = errno;
+    if (rc) {
+        if (claimed)
+            serial_unclaim(f);
         ::close(f);
         return rc;
     }
@@ -133,23 +152,35 @@ int serial_write(int fd, const std::uint8_t* buf, std::size_t n, int timeout_ms)
 
 unsigned serial_wait(int fd, int timeout_ms, int wake_fd)
 {
+    if (timeout_ms < 0)
+        return serial_wait_until(fd, Clock::time_point::max(), wake_fd);
+    return serial_wait_until(fd, Clock::now() + std::chrono::milliseconds(timeout_ms), wake_fd);
+}
+
+unsigned serial_wait_until(int fd, Clock::time_point deadline, int wake_fd)
+{
     // A hung-up line (a pseudo-terminal whose other side is closed) polls as
     // ready at once; it is looked at again every so often in case it comes
     // back, and the time between is slept, or spent waiting on wake_fd alone.
-    constexpr int hangup_recheck_ms = 50;
-    const bool forever = timeout_ms < 0;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
+    constexpr auto hangup_recheck = std::chrono::milliseconds(50);
+    const bool forever = deadline == Clock::time_point::max();
     bool line_dead = false;
     for (;;) {
-        int left = forever ? -1 : remaining_ms(deadline);
+        // To the deadline exactly: a wait rounded to whole milliseconds
+        // would end early and, asked again, spin.
+        auto left = forever ? Clock::duration::max() : deadline - Clock::now();
         if (line_dead)
-            left = forever ? hangup_recheck_ms : std::min(left, hangup_recheck_ms);
+            left = std::min<Clock::duration>(left, hangup_recheck);
+        if (left < Clock::duration::zero())
+            left = Clock::duration::zero();
         if (line_dead && wake_fd < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+            std::this_thread::sleep_for(left);
         } else {
             struct pollfd p[2] = {{line_dead ? -1 : fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
             const nfds_t count = wake_fd >= 0 ? 2 : 1;
-            const int r = ::poll(p, count, left);
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            const timespec limit = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            const int r = ::ppoll(p, count, left == Clock::duration::max() ? nullptr : &limit, nullptr);
             if (r < 0 && errno != EINTR)
                 return wait_nothing;
             const bool dead = r > 0 && !line_dead && hung_up(fd, p[0].revents);
@@ -166,13 +197,31 @@ unsigned serial_wait(int fd, int timeout_ms, int wake_fd)
             }
         }
         line_dead = false;
-        if (!forever && remaining_ms(deadline) == 0)
+        if (!forever && Clock::now() >= deadline)
             return wait_nothing;
     }
 }
 
-int serial_drain(int fd)
+int serial_wait_sent(int fd, int timeout_ms)
 {
+    constexpr int char_us = 1250;  // one 12-bit frame at 9600 baud
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    int queued = 0;
+    while (ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (remaining_ms(deadline) == 0)
+            return ETIMEDOUT;
+        const auto left = deadline - Clock::now();
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::microseconds(queued * char_us), left));
+    }
+    return 0;
+}
+
+int serial_drain(int fd, int timeout_ms)
+{
+    // The bounded wait first: tcdrain then only waits for the few characters
+    // in the port itself.
+    if (int rc = serial_wait_sent(fd, timeout_ms))
+        return rc;
     while (tcdrain(fd) != 0) {
         if (errno != EINTR)
             return errno;
@@ -180,11 +229,69 @@ int serial_drain(int fd)
     return 0;
 }
 
+std::size_t serial_pending(int fd)
+{
+    int queued = 0;
+    return ioctl(fd, FIONREAD, &queued) == 0 && queued > 0 ? std::size_t(queued) : 0;
+}
+
+int serial_flush_input(int fd)
+{
+    return tcflush(fd, TCIFLUSH) == 0 ? 0 : errno;
+}
+
 int serial_set_break(int fd, bool on)
 {
     if (ioctl(fd, on ? TIOCSBRK : TIOCCBRK) != 0)
         return errno;
     return 0;
+}
+
+int serial_set_modem_lines(int fd, bool dtr, bool rts)
+{
+    const int on = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
+    const int off = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
+    for (const auto& [request, bits] : {std::pair{TIOCMBIS, on}, std::pair{TIOCMBIC, off}}) {
+        if (bits && ioctl(fd, request, &bits) != 0 && errno != ENOTTY && errno != EINVAL)
+            return errno;
+    }
+    return 0;
+}
+
+bool serial_hung_up(int fd)
+{
+    struct pollfd p = {fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && hung_up(fd, p.revents);
+}
+
+int serial_claim(int fd)
+{
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? EBUSY : errno;
+    if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+        const int rc = errno;
+        flock(fd, LOCK_UN);
+        return rc;
+    }
+    return 0;
+}
+
+void serial_unclaim(int fd)
+{
+    // The flag belongs to the device: left set, it would keep out the next
+    // open, ours included, while any other descriptor keeps the device open.
+    ioctl(fd, TIOCNXCL);
+    flock(fd, LOCK_UN);
+}
+
+bool serial_in_use(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
 }
 
 std::string serial_error_text(int code)

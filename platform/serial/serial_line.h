@@ -3,20 +3,26 @@
 // value; serial_error_text gives the system's text for it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 struct LineConfig;
 
+// The device of the link's interface index 0..3: $REVE_COM1..$REVE_COM4,
+// else /dev/ttyS0..3.
+std::string com_device_path(int index);
+
 // The link's line: 9600 baud, 8 data bits, even parity, 2 stop bits.
 LineConfig link_line_config();
 
 // Opens path non-blocking and without becoming its controlling terminal,
 // applies config, discards anything queued and raises DTR (a device without
-// modem lines, such as a pseudo-terminal, is not a failure). On failure no
-// descriptor stays open.
-int serial_open(const std::string& path, const LineConfig& config, int& fd);
+// modem lines, such as a pseudo-terminal, is not a failure). exclusive: the
+// line is claimed first (serial_claim), and EBUSY, with nothing touched,
+// when another program holds it. On failure no descriptor stays open.
+int serial_open(const std::string& path, const LineConfig& config, int& fd, bool exclusive = false);
 void serial_close(int& fd);
 
 // Reads what is there, at most n bytes, without waiting; got may be 0. A line
@@ -38,11 +44,41 @@ enum SerialWait : unsigned {
 // that has hung up or failed counts as silent for the whole wait, so a caller
 // looping on it does not spin.
 unsigned serial_wait(int fd, int timeout_ms, int wake_fd = -1);
+// The same up to a point in time, to the microsecond.
+unsigned serial_wait_until(int fd, std::chrono::steady_clock::time_point deadline, int wake_fd = -1);
 
-// Waits until everything written has left the port.
-int serial_drain(int fd);
+// Waits until the system's queue for the port is empty, at most timeout_ms
+// (ETIMEDOUT): a peer that stops taking characters cannot hold the caller
+// for ever. The port itself may still hold the last few characters.
+int serial_wait_sent(int fd, int timeout_ms);
+// The same, then until the port's own buffer is empty too (as a break must).
+int serial_drain(int fd, int timeout_ms);
+
+// Discards what has arrived and not been read.
+int serial_flush_input(int fd);
+
+// How many characters have arrived and not been read, without waiting for
+// those the system is still passing on (unlike a read that finds none).
+std::size_t serial_pending(int fd);
 
 // Starts or ends a break on the line.
 int serial_set_break(int fd, bool on);
+
+// Sets the modem control lines DTR and RTS (a device without them, such as a
+// pseudo-terminal, is not a failure).
+int serial_set_modem_lines(int fd, bool dtr, bool rts);
+
+// Whether the line has hung up: its device is gone or, for a pseudo-terminal,
+// its other side is closed.
+bool serial_hung_up(int fd);
+
+// Makes fd the only user of its line: no further open of the device
+// succeeds (TIOCEXCL) and no other program that locks it gets the advisory
+// lock. EBUSY when another program holds the lock; serial_unclaim undoes it.
+int serial_claim(int fd);
+void serial_unclaim(int fd);
+
+// Whether another program uses the device at path exclusively.
+bool serial_in_use(const std::string& path);
 
 std::string serial_error_text(int code);

@@ -1,5 +1,6 @@
 #include "image_canvas.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -7,10 +8,13 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
+
+#include "files/safe_write.h"
 
 namespace {
 
@@ -306,7 +310,15 @@ ColorRef ImageCanvas::pixel(int x, int y)
 
 bool ImageCanvas::save_png(const std::string& path)
 {
-    return image().save(QString::fromStdString(path), "PNG");
+    // Encoded in memory, then written so that a failure leaves no partial
+    // picture at the name.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image().save(&buffer, "PNG")) {
+        errno = ENOMEM;
+        return false;
+    }
+    return files::write_safely(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))) == 0;
 }
 
 int ImageCanvas::width() const { return impl_->image.width(); }

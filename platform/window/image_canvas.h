@@ -21,7 +21,8 @@ public:
     // The picture so far; valid until the next drawing call.
     const QImage& image();
     ColorRef pixel(int x, int y);
-    // Writes the picture as a PNG file; false when it cannot be written.
+    // Writes the picture as a PNG file, replacing a file of that name only
+    // once it is complete; false (with errno) when it cannot be written.
     bool save_png(const std::string& path);
 
     int width() const override;

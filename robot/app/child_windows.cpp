@@ -25,6 +25,9 @@ QMdiSubWindow* ChildWindow::Frame() const
 
 ImageCanvas& ChildWindow::Image()
 {
+    // A long operation draws into the image it started with, whatever size
+    // the window takes meanwhile.
+    if (image_ && client_.Busy()) return *image_;
     // In the screen's own pixels, so that a scaled screen shows it sharp.
     const double ratio = devicePixelRatioF();
     const int w = std::max(1, int(std::ceil(width() * ratio))), h = std::max(1, int(std::ceil(height() * ratio)));
@@ -49,6 +52,16 @@ void ChildWindow::Invalidate()
 void ChildWindow::ShowImage()
 {
     repaint();
+}
+
+void ChildWindow::ShowPart(const Rect& part)
+{
+    // The image's pixels need not be the window's.
+    const ImageCanvas& image = Image();
+    const double sx = double(width()) / image.width(), sy = double(height()) / image.height();
+    const QPoint topLeft(int(std::floor(part.left * sx)), int(std::floor(part.top * sy)));
+    const QPoint bottomRight(int(std::ceil(part.right * sx)), int(std::ceil(part.bottom * sy)));
+    if (part.left < part.right && part.top < part.bottom) repaint(QRect(topLeft, bottomRight - QPoint(1, 1)));
 }
 
 void ChildWindow::paintEvent(QPaintEvent*)

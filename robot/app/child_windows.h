@@ -29,6 +29,8 @@ public:
     void Invalidate();
     // Shows the image as it is, at once.
     void ShowImage();
+    // Shows the part of the image, at once.
+    void ShowPart(const Rect& part);
 
 protected:
     virtual void RenderInto(Canvas& dc) = 0;

@@ -21,6 +21,7 @@ MainFrame::MainFrame(StationDialogs& dialogs) : client_(new MyMDIClient(dialogs,
     BuildToolBar();
     statusBar()->setSizeGripEnabled(false);
     BuildNumLockIndicator();
+    client_->SetStopAction(Action(Cm::Stop));
 }
 
 void MainFrame::BuildNumLockIndicator()
@@ -89,6 +90,9 @@ void MainFrame::BuildMenu()
     Item(move, "&Execute", Cm::Execute, "Execute the loaded move in either vitrual or real mode.");
     move->addSeparator();
     Item(move, "&Take initial position", Cm::InitialPosition, "Sets the robot to its initial position.");
+    // Enabled only while an operation runs; Esc does the same.
+    Item(move, "&Stop\tEsc", Cm::Stop, "Stop the running operation, leaving the robot where it is.")
+        ->setEnabled(false);
 
     QMenu* view = menus_->addMenu("View");
     QMenu* from = view->addMenu("Change view &from point...");
@@ -146,7 +150,7 @@ void MainFrame::BuildToolBar()
                    {Cm::NewMove, "new_move"},           {Cm::LoadMove, "load_move"},        {Cm::EditMove, "edit_move"},
                    {0, nullptr},                      {Cm::WorkingMode, "working_mode"},  {Cm::CommandMode, "command_mode"},
                    {0, nullptr},                      {Cm::InitialPosition, "initial_position"},
-                   {Cm::Execute, "execute"},            {0, nullptr},                     {Cm::MultipleViews, "multiple_views"},
+                   {Cm::Execute, "execute"},            {Cm::Stop, "stop"},                 {0, nullptr},                     {Cm::MultipleViews, "multiple_views"},
                    {Cm::ZoomRobotView, "zoom_robot"},   {Cm::ZoomMoveView, "zoom_move"},    {0, nullptr},
                    {Cm::Rendering, "rendering"}};
     for (const auto& button : buttons) {
@@ -162,7 +166,8 @@ void MainFrame::BuildToolBar()
 
 void MainFrame::closeEvent(QCloseEvent* event)
 {
-    if (client_->CanClose())
+    // The operation running now is ended with Stop first.
+    if (!client_->Busy() && client_->CanClose())
         event->accept();
     else
         event->ignore();

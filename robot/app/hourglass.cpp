@@ -3,9 +3,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-Hourglass::Hourglass()
+Hourglass::Hourglass(bool stoppable)
 {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QGuiApplication::setOverrideCursor(QCursor(stoppable ? Qt::BusyCursor : Qt::WaitCursor));
 }
 
 Hourglass::~Hourglass()

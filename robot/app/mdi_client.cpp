@@ -3,6 +3,7 @@
 #include "card_io.h"
 #include "editor.h"
 #include "eye_point.h"
+#include "files/safe_write.h"
 #include "hourglass.h"
 #include "hardware.h"
 #include "motion_calls.h"
@@ -10,9 +11,11 @@
 #include "move.h"
 #include "pictures.h"
 #include "robot.h"
+#include "running_operation.h"
 #include "station_state.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QMdiSubWindow>
 
 #include <algorithm>
@@ -20,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -72,9 +74,18 @@ MyMDIClient::MyMDIClient(StationDialogs& dialogs, QWidget* parent) : QMdiArea(pa
     std::snprintf(QuorvelName, sizeof QuorvelName, "%s", "QUORVEL Educational Robot");
     refresh_.setObjectName(QString("timer %1").arg(RefreshTimerId));
     connect(&refresh_, &QTimer::timeout, this, [this] {
-        RefreshCard();
+        // A long operation refreshes the lines itself where it may.
+        if (!busy_) RefreshCard();
     });
     Display.redraw = [this] { ShowAllNow(); };
+    Display.switch_changed = [this](int, int, int) { lamps_changed_ = true; };
+    Display.leg_started = [this](MotionLeg leg) {
+        switch (leg) {
+        case MotionLeg::Homing: stopped_ = "Homing was stopped.\nThe real robot's position is still unknown."; break;
+        case MotionLeg::InitialPosition: stopped_ = "The robot was stopped on its way to the initial position."; break;
+        case MotionLeg::Move: stopped_ = "The move was stopped."; break;
+        }
+    };
 }
 
 MyMDIClient::~MyMDIClient()
@@ -115,6 +126,9 @@ void MyMDIClient::Command(int id)
     case Cm::UnloadMove: CmUnloadMove(); break;
     case Cm::Execute: CmExecute(); break;
     case Cm::InitialPosition: CmInitialPosition(); break;
+    case Cm::Stop:
+        if (busy_) StopRequested = true;
+        break;
     case Cm::FromLeft: case Cm::FromRight: case Cm::FromUp: case Cm::FromDown: case Cm::FromCloser: case Cm::FromAway:
     case Cm::AtXPlus: case Cm::AtXMinus: case Cm::AtYPlus: case Cm::AtYMinus: case Cm::AtZPlus: case Cm::AtZMinus:
         CmViewPoint(id);
@@ -275,9 +289,10 @@ void MyMDIClient::StartEditor(const std::string& file)
         OpenOwnEditor(file);
         return;
     }
-    // Another program needs a file to open. Opened for appending, so that an
-    // existing file keeps what it holds.
-    if (file.empty() && !std::ofstream(newFile, std::ios::app)) {
+    // Another program needs a file to open: an empty one where there is none;
+    // an existing file keeps what it holds.
+    std::error_code missing;
+    if (file.empty() && !std::filesystem::exists(newFile, missing) && files::write_safely(newFile, "") != 0) {
         Box(BoxKind::Plain, Format("Unable to run %s", std::string("the editor: cannot create ") + newFile),
             ProgramTitle);
         return;
@@ -388,14 +403,53 @@ void MyMDIClient::CmUnloadMove()
 }
 
 template <typename Operation>
-void MyMDIClient::LongOperation(Operation operation)
+void MyMDIClient::LongOperation(const char* stopped, Operation operation)
 {
-    Hourglass hourglass;
+    Hourglass hourglass(true);
     ShowAllNow();
     busy_ = true;
-    operation();
+    stopped_ = stopped;
+    StopRequested = false;
+    {
+        RunningOperation running(window(), stop_);
+        operation();
+    }
     busy_ = false;
     Display.progress = nullptr;
+    for (auto& arm : arms_) arm.reset();
+    const bool wasStopped = StopRequested;
+    StopRequested = false;
+    // Also what changed size meanwhile.
+    RedrawChildren();
+    if (wasStopped) Box(BoxKind::Plain, stopped_, ProgramTitle);
+}
+
+void MyMDIClient::ShowMotion()
+{
+    // One window a call, in turn: each of the four views and the position
+    // rows about ten times a second.
+    const std::size_t part = motion_part_++ % (views_.size() + 1);
+    if (part == views_.size()) {
+        ImageCanvas& image = info_->Image();
+        Robot.PrintPos(image, image.width(), image.height());
+        // The position rows, and the switch panel when a lamp changed: the
+        // less goes to the screen, the sooner the next window can go.
+        const InfoRows rows(image.width(), image.height());
+        const Rect first = rows.Row(5), last = rows.Row(lamps_changed_ ? 11 : 7);
+        lamps_changed_ = false;
+        info_->ShowPart(Rect{first.left, first.top, last.right + 1, last.bottom + 1});
+        return;
+    }
+    ViewWindow* view = views_[part];
+    if (!Robot.PositionVerified || view->Frame()->isMinimized()) return;
+    std::unique_ptr<ArmAnimation>& arm = arms_[part];
+    if (arm) {
+        view->ShowPart(arm->Frame());
+        return;
+    }
+    arm = std::make_unique<ArmAnimation>(view->Image(), view->FromPoint, view->AtPoint, AxesVisible);
+    arm->Frame();
+    view->ShowImage();
 }
 
 void MyMDIClient::CmExecute()
@@ -414,18 +468,13 @@ void MyMDIClient::CmExecute()
         return;
     }
     if (Mode == 1) {
-        LongOperation([this] {
-            Display.progress = [this] {
-                Robot.PrintPos(info_->Image(), info_->Image().width(), info_->Image().height());
-                info_->ShowImage();
-            };
+        LongOperation("The move was stopped.", [this] {
+            Display.progress = [this] { ShowMotion(); };
             RunMove();
         });
     } else {
-        LongOperation([this] { Simulate(); });
+        LongOperation("The simulation was stopped.", [this] { Simulate(); });
     }
-    RedrawViews();
-    RedrawInfo();
 }
 
 void MyMDIClient::Simulate()
@@ -441,6 +490,9 @@ void MyMDIClient::Simulate()
         move_->ShowImage();
         info_->ShowImage();
     };
+    // Unknown refresh rates read as 0.
+    const qreal hz = screen()->refreshRate();
+    Display.frame_rate = hz >= 1 ? hz : 60;
     RunSimulation(active ? &activeView : nullptr, frontView, &move_->Image());
 }
 
@@ -450,9 +502,15 @@ void MyMDIClient::CmInitialPosition()
         Box(BoxKind::Plain, "You have to load a robot before executing a move !", ProgramTitle);
         return;
     }
-    LongOperation([] { RunInitialPosition(); });
-    RedrawViews();
-    RedrawInfo();
+    RunInitialPositionShown();
+}
+
+void MyMDIClient::RunInitialPositionShown()
+{
+    LongOperation("The robot was stopped on its way to the initial position.", [this] {
+        Display.progress = [this] { ShowMotion(); };
+        RunInitialPosition();
+    });
 }
 
 ViewWindow* MyMDIClient::ActiveView() const
@@ -625,7 +683,7 @@ bool MyMDIClient::CanClose()
                 "Before exiting, it is suggested\nto return the robot to it's initial position.\nDo you wish to do so ?",
                 ProgramTitle)) {
             Mode = 1;
-            LongOperation([] { RunInitialPosition(); });
+            RunInitialPositionShown();
         }
         refresh_.stop();
     }
@@ -713,6 +771,8 @@ void MyMDIClient::RedrawMove()
 
 void MyMDIClient::ShowAllNow()
 {
+    // A moving arm starts again from the views as they are drawn now.
+    for (auto& arm : arms_) arm.reset();
     for (ChildWindow* child : children_) {
         child->Render();
         child->ShowImage();

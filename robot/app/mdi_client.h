@@ -3,6 +3,7 @@
 #pragma once
 
 #include "alerts.h"
+#include "arm_animation.h"
 #include "child_windows.h"
 #include "keyboard.h"
 #include "ports.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ public:
     explicit MyMDIClient(StationDialogs& dialogs, QWidget* parent = nullptr);
     ~MyMDIClient() override;
 
+    // The frame's Stop item, enabled while a long operation runs.
+    void SetStopAction(QAction* stop) { stop_ = stop; }
     // Opens the card (its configuration named by iocard, else found), reports
     // a failure and shows the start picture.
     void StartUp(CardKind kind, const std::string& iocard = {});
@@ -96,6 +100,8 @@ private:
     void CmUnloadMove();
     void CmExecute();
     void CmInitialPosition();
+    // Take initial position in a real or virtual mode, showing the motion.
+    void RunInitialPositionShown();
     void CmViewPoint(int id);
     void CmSpeed(bool increase);
     void CmWorkingMode();
@@ -110,9 +116,13 @@ private:
 
     void Simulate();
     // Runs a long operation: the windows only show their images, which the
-    // motion code paints into.
+    // motion code paints into; the window system is served meanwhile and
+    // Stop ends it, which a box then says (stopped: its text).
     template <typename Operation>
-    void LongOperation(Operation operation);
+    void LongOperation(const char* stopped, Operation operation);
+    // What a moving arm shows, a window at a time: the views where it stands
+    // now (when the position is known) and the position rows.
+    void ShowMotion();
     // Paints every child into its image and shows it.
     void ShowAllNow();
     // The view to show alone: the active child if it is a view, else Side View 1.
@@ -126,8 +136,15 @@ private:
     std::vector<ChildWindow*> children_;
     std::vector<QPointer<MoveEditor>> editors_;
     std::array<ViewWindow*, 4> views_{};
+    // The arm moving in each view during a real-mode operation.
+    std::array<std::unique_ptr<ArmAnimation>, 4> arms_;
+    std::size_t motion_part_ = 0;
+    bool lamps_changed_ = false;
     MovementWindow* move_ = nullptr;
     InfoWindow* info_ = nullptr;
     bool busy_ = false;
     bool exiting_ = false;
+    QAction* stop_ = nullptr;
+    // The box's text should the running operation be stopped.
+    const char* stopped_ = "";
 };

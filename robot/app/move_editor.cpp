@@ -1,6 +1,7 @@
 #include "move_editor.h"
 
 #include "files/files.h"
+#include "files/safe_write.h"
 #include "station_state.h"
 
 #include <QCloseEvent>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -98,10 +98,9 @@ bool MoveEditor::WriteTo(const std::string& path)
     const QByteArray bytes = latin1 ? text.toLatin1() : text.toUtf8();
     // Written beside the file and renamed over it, so a failed save leaves
     // the old file whole.
-    QSaveFile out(QString::fromStdString(path));
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (files::write_safely(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))) != 0) {
         dialogs_.message(BoxKind::Plain, ProgramTitle,
-                         "Unable to save the move file '" + path + "':\n" + out.errorString().toStdString() + ".");
+                         "Unable to save the move file '" + path + "':\n" + std::strerror(errno) + ".");
         return false;
     }
     path_ = path;

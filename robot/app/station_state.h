@@ -47,6 +47,7 @@ enum : int {
     CopyPosition = 137,
     Axes = 138,
     TimeScaling = 139,
+    Stop = 141,
     ZoomRobotView = 24361,
     MultipleViews = 24362,
     ZoomMoveView = 24363,

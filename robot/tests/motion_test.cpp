@@ -291,7 +291,7 @@ TEST_F(Motion, ALatePassDoesNotHurryThePassesAfterIt)
     }
 }
 
-TEST_F(Motion, LongRunsServeTheWindowSystemAndShowProgressTenTimesASecond)
+TEST_F(Motion, LongRunsServeTheWindowSystemAndShowProgressFiftyTimesASecond)
 {
     LoadRobot("assets/robots/quorvel.rbt");
     Connect();
@@ -311,7 +311,7 @@ TEST_F(Motion, LongRunsServeTheWindowSystemAndShowProgressTenTimesASecond)
     }
     longest = std::max(longest, end - last);
     EXPECT_LE(longest, ServePeriodNs + 1'000'000) << "through the pause and the passes";
-    EXPECT_NEAR(shown, 20, 1) << "while the motors run";
+    EXPECT_NEAR(shown, 100, 1) << "while the motors run";
 }
 
 TEST_F(Motion, StopEndsEachRunAtTheNextPassWithThePositionKept)

@@ -3,7 +3,9 @@
 // idle) within a limit of processor time: never a signal, a hang or a
 // sanitizer report. A hang is a run that spends its processor time without
 // ending, or one that waits idle without serving; a run that a busy machine
-// only slows down is neither.
+// only slows down is neither. And every program keeps the one argument
+// convention: -h and --help, --version, an unknown option and a missing
+// value each answered alike.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -494,6 +496,68 @@ TEST(AnyArguments, NoProgramCrashesHangsOrFails)
     for (std::thread& t : pool) t.join();
     for (const std::string& f : failures)
         EXPECT_TRUE(f.empty()) << f;
+}
+
+// Runs argv (the program's name first) in a scratch directory of its own.
+Outcome run_in_scratch(const Program& prog, std::vector<std::string> argv)
+{
+    Scratch scratch;
+    argv[0] = bin_dir() + "/" + argv[0];
+    return run(prog, argv, scratch.dir());
+}
+
+TEST(Convention, HelpVersionUnknownOptionAndMissingValue)
+{
+    const std::string bin = bin_dir();
+    ASSERT_FALSE(bin.empty()) << "KORV_BIN is not set";
+    const std::vector<std::string> sim_card = {"TAVINOR_CARD=sim", "QT_QPA_PLATFORM=offscreen"};
+    const struct {
+        const char* name;
+        std::vector<std::string> env;
+        std::vector<std::string> before;  // words before the option under test
+        const char* value_option;         // an option that takes a value, or nullptr
+    } table[] = {
+        {"fpl", {}, {"print", "$FPL"}, "--lines"},
+        {"tavinor-cli", sim_card, {"render", "$ROBOT"}, "--out"},
+        {"plclink", {"REVE_COM1=/nonexistent/ttyS0"}, {"info"}, "--com"},
+        {"plcsim", {}, {}, "--cpu"},
+        {"fuzzy-workbench", {}, {}, "--headless"},
+        {"ui-gallery", {}, {}, nullptr},
+        {"ui-pictures", {}, {}, nullptr},
+        {"fuzzy-archive", {}, {"archive.sock"}, "--out"},
+        {"tavinor", sim_card, {}, "--card"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.name);
+        const std::string name = t.name;
+        if (access((bin + "/" + name).c_str(), X_OK) != 0)
+            continue;  // not built in this tree
+        Program prog{t.name, {0, 2}, 0ms, 20000ms, t.env, {}, {}};
+        const Outcome help = run_in_scratch(prog, {name, "-h"});
+        EXPECT_EQ(help.status, 0) << help.output;
+        EXPECT_EQ(help.output.rfind("usage: " + name + " ", 0), 0u) << help.output;
+        const Outcome long_help = run_in_scratch(prog, {name, "--help"});
+        EXPECT_EQ(long_help.output, help.output);
+        const Outcome version = run_in_scratch(prog, {name, "--version"});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.output, name + " " + KORV_VERSION + "\n");
+
+        std::vector<std::string> words = {name};
+        for (const std::string& w : t.before) words.push_back(expand(w));
+        std::vector<std::string> bogus = words;
+        bogus.push_back("--bogus");
+        const Outcome unknown = run_in_scratch(prog, bogus);
+        EXPECT_EQ(unknown.status, 2);
+        EXPECT_EQ(unknown.output.rfind(name + ": unknown option --bogus\n", 0), 0u) << unknown.output;
+        if (!t.value_option)
+            continue;
+        std::vector<std::string> missing = words;
+        missing.push_back(t.value_option);
+        const Outcome no_value = run_in_scratch(prog, missing);
+        EXPECT_EQ(no_value.status, 2);
+        EXPECT_EQ(no_value.output.rfind(name + ": option " + t.value_option + " needs a value\n", 0), 0u)
+            << no_value.output;
+    }
 }
 
 }  // namespace

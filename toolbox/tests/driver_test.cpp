@@ -21,23 +21,38 @@ using namespace std::chrono_literals;
 
 struct Recorder {
     std::mutex m;
-    std::vector<std::string> events;  // "w XX", "drain", "break on", "break off"
+    std::vector<std::string> events;  // "w XX", "drain", "sent", "flush", "break on", "break off"
+    std::vector<std::string> modem;   // "DTR 1 RTS 0", ..., "close"
     void add(std::string e)
     {
         std::lock_guard l(m);
         events.push_back(std::move(e));
+    }
+    void add_modem(std::string e)
+    {
+        std::lock_guard l(m);
+        modem.push_back(std::move(e));
     }
     std::vector<std::string> copy()
     {
         std::lock_guard l(m);
         return events;
     }
+    std::vector<std::string> copy_modem()
+    {
+        std::lock_guard l(m);
+        return modem;
+    }
 };
 
 class RecordingLine : public DriverLine {
 public:
     RecordingLine(int fd, Recorder& r) : fd_(fd), rec_(r) {}
-    ~RecordingLine() override { serial_close(fd_); }
+    ~RecordingLine() override
+    {
+        rec_.add_modem("close");
+        serial_close(fd_);
+    }
     std::size_t read(std::uint8_t* buf, std::size_t n) override
     {
         std::size_t got = 0;
@@ -51,6 +66,8 @@ public:
         rec_.add(e);
         serial_write(fd_, &c, 1, 1000);
     }
+    void send_queued() override {}
+    std::size_t pending() override { return serial_pending(fd_); }
     unsigned wait(int ms, int wake) override
     {
         const unsigned s = serial_wait(fd_, ms, wake);
@@ -59,9 +76,24 @@ public:
     void drain() override
     {
         rec_.add("drain");
-        serial_drain(fd_);
+        serial_drain(fd_, 1000);
+    }
+    void wait_sent() override
+    {
+        rec_.add("sent");
+        serial_wait_sent(fd_, 1000);
     }
     void set_break(bool on) override { rec_.add(on ? "break on" : "break off"); }
+    void flush_input() override
+    {
+        rec_.add("flush");
+        serial_flush_input(fd_);
+    }
+    void set_modem_lines(bool dtr, bool rts) override
+    {
+        rec_.add_modem(std::string("DTR ") + (dtr ? "1" : "0") + " RTS " + (rts ? "1" : "0"));
+    }
+    bool hung_up() override { return serial_hung_up(fd_); }
 
 private:
     int fd_;
@@ -220,10 +252,9 @@ TEST_F(DriverTest, SilenceTimesOutAfterTheTicks)
     EXPECT_EQ(deinit(), 0);
 }
 
-TEST_F(DriverTest, HungUpLineTimesOutWithoutSpinning)
+TEST_F(DriverTest, LineHangingUpDuringARequestTimesOutWithoutSpinning)
 {
     ASSERT_EQ(init(0, 5), 0);
-    pty.close();
     rusage before, after;
     getrusage(RUSAGE_SELF, &before);
     const auto t0 = std::chrono::steady_clock::now();
@@ -232,14 +263,27 @@ TEST_F(DriverTest, HungUpLineTimesOutWithoutSpinning)
     b.function = 7;
     b.length = 2;
     b.buffer = data;
-    EXPECT_EQ(call(b), st_timeout);
+    b.status_ptr = &b.status;
+    driver->entry(&b);
+    pty.close();
+    EXPECT_EQ(wait(b.status), st_timeout);
     getrusage(RUSAGE_SELF, &after);
     const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     const auto cpu = (after.ru_utime.tv_sec - before.ru_utime.tv_sec + after.ru_stime.tv_sec - before.ru_stime.tv_sec)
             * 1000000L
         + (after.ru_utime.tv_usec - before.ru_utime.tv_usec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec);
     EXPECT_LT(cpu, wall.count() / 2) << "the driver's thread spun on the dead line";
+    // The next request opens the line again, and finds it gone.
+    EXPECT_EQ(call(b), st_no_interface);
     EXPECT_EQ(deinit(), 0);
+}
+
+TEST_F(DriverTest, ModemLinesRaisedAtInitAndDroppedBeforeTheLineCloses)
+{
+    ASSERT_EQ(init(), 0);
+    EXPECT_EQ(rec.copy_modem(), std::vector<std::string>{"DTR 1 RTS 0"});
+    EXPECT_EQ(deinit(), 0);
+    EXPECT_EQ(rec.copy_modem(), (std::vector<std::string>{"DTR 1 RTS 0", "DTR 0 RTS 0", "close"}));
 }
 
 TEST_F(DriverTest, MultiplexerBreakThenChannel)
@@ -252,7 +296,12 @@ TEST_F(DriverTest, MultiplexerBreakThenChannel)
     driver->entry(&b);
     EXPECT_EQ(play("toolbox/tests/transcripts/mux.txt", 1), "");
     EXPECT_EQ(wait(b.status), 0);
-    EXPECT_EQ(rec.copy(), (std::vector<std::string>{"drain", "break on", "break off", "w 85"}));
+    // The echo may come before the driver looks for the channel byte to have
+    // left; nothing else follows it.
+    auto events = rec.copy();
+    if (events.size() == 5 && events.back() == "sent")
+        events.pop_back();
+    EXPECT_EQ(events, (std::vector<std::string>{"drain", "break on", "break off", "w 85"}));
     EXPECT_EQ(deinit(), 0);
 }
 
@@ -287,10 +336,12 @@ TEST_F(DriverTest, PacingAfterEvery256Positions)
     EXPECT_EQ(play_plc_side(pty.master(), g), "");
     EXPECT_EQ(wait(b.status), 0);
     const auto ev = rec.copy();
-    // STX, function byte, two address bytes, then 256 data bytes, then the pause
-    ASSERT_GT(ev.size(), 261u);
-    EXPECT_EQ(ev[260], "drain");
-    EXPECT_EQ(std::count(ev.begin(), ev.end(), "drain"), 1);
+    // 256 data bytes, the pause after the line has drained, the other 44.
+    const auto first = std::find(ev.begin(), ev.end(), "w 55");
+    ASSERT_GT(ev.end() - first, 301);
+    EXPECT_EQ(std::count(first, first + 256, "w 55"), 256);
+    EXPECT_EQ(first[256], "drain");
+    EXPECT_EQ(std::count(first + 257, first + 301, "w 55"), 44);
     EXPECT_EQ(deinit(), 0);
 }
 

@@ -2,23 +2,15 @@
 
 #include <algorithm>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-using namespace std::chrono;
 
 namespace {
+
+using namespace std::chrono;
 
 bool readable(int fd, int timeout_ms)
 {
     pollfd p = {fd, POLLIN, 0};
     return ::poll(&p, 1, timeout_ms) > 0;
-}
-
-void drain_event(int fd)
-{
-    std::uint64_t count;
-    [[maybe_unused]] const ssize_t r = ::read(fd, &count, sizeof count);
 }
 
 } // namespace
@@ -34,167 +26,111 @@ void VirtualClock::sleep(milliseconds ms)
     slept_ += nanoseconds(ms).count();
 }
 
-void VirtualClock::advance_to(std::int64_t ns)
+void VirtualClock::advance_to(std::int64_t t)
 {
-    std::int64_t now = ns_.load();
-    while (now < ns && !ns_.compare_exchange_weak(now, ns)) {
-    }
+    ns_ = std::max(ns_.load(), t);
 }
 
-VirtualLine::VirtualLine(VirtualClock& clock, bool paced)
-    : clock_(clock), paced_(paced), release_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+void VirtualLine::answer_with(PlcProtocol* plc)
 {
-}
-
-VirtualLine::~VirtualLine()
-{
-    ::close(release_fd_);
-}
-
-void VirtualLine::arrive(const std::vector<std::pair<int, std::uint8_t>>& script)
-{
-    std::lock_guard l(lock_);
-    std::int64_t t = clock_.ns();
-    for (const auto& [gap_ms, c] : script) {
-        t += nanoseconds(milliseconds(gap_ms)).count();
-        arrivals_.push_back({t, c, false});
-    }
-    quiet_ = false;
-}
-
-void VirtualLine::answer_with(PlcProtocol* plc, std::mutex* guard)
-{
-    std::lock_guard l(lock_);
+    std::lock_guard l(m_);
     plc_ = plc;
-    guard_ = guard;
 }
 
-void VirtualLine::hold(bool on)
+void VirtualLine::schedule(std::int64_t at_ns, std::uint8_t c)
 {
-    {
-        std::lock_guard l(lock_);
-        held_ = on;
-    }
-    if (!on)
-        kick();
+    std::lock_guard l(m_);
+    const auto pos = std::upper_bound(arrivals_.begin(), arrivals_.end(), at_ns,
+                                      [](std::int64_t t, const Arrival& a) { return t < a.at; });
+    arrivals_.insert(pos, {at_ns, c});
 }
 
-bool VirtualLine::wait_quiet(milliseconds bound)
+std::vector<std::pair<std::int64_t, std::uint8_t>> VirtualLine::written()
 {
-    std::unique_lock l(lock_);
-    return quiet_changed_.wait_for(l, bound, [this] { return quiet_; });
-}
-
-bool VirtualLine::pause(milliseconds ms)
-{
-    if (!wait_quiet(seconds(20)))
-        return false;
-    return move_on_to(clock_.ns() + nanoseconds(ms).count());
-}
-
-bool VirtualLine::settle()
-{
-    if (!wait_quiet(seconds(20)))
-        return false;
-    std::int64_t last;
-    {
-        std::lock_guard l(lock_);
-        last = arrivals_.empty() ? clock_.ns() : arrivals_.back().at;
-    }
-    return move_on_to(last);
-}
-
-bool VirtualLine::move_on_to(std::int64_t ns)
-{
-    {
-        std::lock_guard l(lock_);
-        clock_.advance_to(ns);
-        quiet_ = false;
-    }
-    // The thread takes what has arrived by now, then is quiet again.
-    kick();
-    return wait_quiet(seconds(20));
-}
-
-void VirtualLine::kick()
-{
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t w = ::write(release_fd_, &one, sizeof one);
+    std::lock_guard l(m_);
+    return written_;
 }
 
 std::size_t VirtualLine::read(std::uint8_t* buf, std::size_t n)
 {
-    std::lock_guard l(lock_);
-    observe();
-    // One at a time, so that a watcher sees exactly where a request ends.
-    if (n == 0 || held_ || arrivals_.empty() || arrivals_.front().at > clock_.ns())
+    std::lock_guard l(m_);
+    touched();
+    if (n == 0 || arrivals_.empty() || arrivals_.front().at > clock_.ns())
         return 0;
-    const Arrival a = arrivals_.front();
+    buf[0] = arrivals_.front().c;
     arrivals_.pop_front();
-    if (a.answer && plc_) {
-        // The PLC counts the link's silence from its own last character.
-        std::unique_lock g = guard_ ? std::unique_lock(*guard_) : std::unique_lock<std::mutex>();
-        plc_->sent_at(double(a.at) / 1e6);
-    }
-    buf[0] = a.c;
-    taken(a.c);
+    took();
     return 1;
+}
+
+std::size_t VirtualLine::pending()
+{
+    std::lock_guard l(m_);
+    return std::size_t(std::count_if(arrivals_.begin(), arrivals_.end(),
+                                     [this](const Arrival& a) { return a.at <= clock_.ns(); }));
 }
 
 void VirtualLine::write(std::uint8_t c)
 {
-    std::lock_guard l(lock_);
-    observe();
-    // The driver's thread has work until it next finds nothing to do.
-    quiet_ = false;
-    if (!plc_)
-        return;
-    const std::int64_t now = clock_.ns();
-    Answer a;
+    std::int64_t arrived;
     {
-        std::unique_lock g = guard_ ? std::unique_lock(*guard_) : std::unique_lock<std::mutex>();
-        a = plc_->receive(c, double(now) / 1e6);
+        std::lock_guard l(m_);
+        touched();
+        const std::int64_t start = std::max(clock_.ns(), tx_free_);
+        written_.push_back({start, c});
+        tx_free_ = start + char_ns;
+        arrived = tx_free_;
+        if (!plc_)
+            return;
     }
-    if (a.new_dialogue)
-        std::erase_if(arrivals_, [](const Arrival& x) { return x.answer; });
-    std::int64_t t = std::max(now, arrivals_.empty() ? now : arrivals_.back().at)
-        + nanoseconds(milliseconds(a.delay_ms)).count();
-    for (std::uint8_t b : a.bytes) {
-        if (paced_)
-            t += char_time.count();
-        arrivals_.push_back({t, edit(b), true});
-    }
+    // The PLC has the character once its last stop bit is through; its
+    // answer arrives whole, as a pseudo-terminal delivers it.
+    const Answer a = plc_->receive(c, double(arrived) / 1e6);
+    const std::int64_t t = arrived + nanoseconds(milliseconds(a.delay_ms)).count();
+    if (!a.bytes.empty())
+        plc_->sent_at(double(t) / 1e6);
+    for (std::uint8_t b : a.bytes)
+        schedule(t, b);
 }
 
 unsigned VirtualLine::wait(int timeout_ms, int wake_fd)
 {
     {
-        std::lock_guard l(lock_);
-        observe();
-        if (readable(wake_fd, 0))
-            return wake_ready;
-        if (!held_ && timeout_ms >= 0) {
-            // Waiting for the PLC: time moves on to its next character or
-            // to the end of the wait, whichever comes first.
-            const std::int64_t until = clock_.ns() + nanoseconds(milliseconds(timeout_ms)).count();
-            if (!arrivals_.empty() && arrivals_.front().at <= until) {
+        std::lock_guard l(m_);
+        touched();
+        if (!readable(wake_fd, 0)) {
+            const std::int64_t now = clock_.ns();
+            const std::int64_t until = timeout_ms < 0 ? -1 : now + nanoseconds(milliseconds(timeout_ms)).count();
+            if (!arrivals_.empty() && (until < 0 || arrivals_.front().at <= until)) {
                 clock_.advance_to(arrivals_.front().at);
                 return line_ready;
             }
-            clock_.advance_to(until);
-            return 0;
+            if (until >= 0) {
+                clock_.advance_to(until);
+                return 0;
+            }
+            blocking();
         }
-        if (!held_ && !arrivals_.empty() && arrivals_.front().at <= clock_.ns())
-            return line_ready;
-        // Idle (or held): time stands still until the caller moves it on.
-        quiet_ = !held_;
-        quiet_changed_.notify_all();
     }
-    pollfd p[2] = {{wake_fd, POLLIN, 0}, {release_fd_, POLLIN, 0}};
-    ::poll(p, 2, -1);
-    if (p[1].revents & POLLIN)
-        drain_event(release_fd_);
-    std::lock_guard l(lock_);
-    quiet_ = false;
-    return (p[0].revents & POLLIN) ? wake_ready : 0u;
+    readable(wake_fd, -1);
+    std::lock_guard l(m_);
+    unblocked();
+    return wake_ready;
+}
+
+void VirtualLine::drain()
+{
+    std::int64_t free_at;
+    {
+        std::lock_guard l(m_);
+        free_at = tx_free_;
+    }
+    clock_.advance_to(free_at);
+}
+
+void VirtualLine::flush_input()
+{
+    std::lock_guard l(m_);
+    while (!arrivals_.empty() && arrivals_.front().at <= clock_.ns())
+        arrivals_.pop_front();
 }

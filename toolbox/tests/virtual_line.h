@@ -1,104 +1,102 @@
-// The driver's thread on virtual time: a clock that moves only while the
-// thread waits on its line, and a line on which characters arrive at virtual
-// times, from a script or from a simulated PLC that answers as on a
-// 9600-baud line. Time-outs, slow and long answers then take no real time
-// and come out the same however busy the machine is.
+// The driver's thread on virtual time: a clock that moves only when the
+// thread waits, and a line that models the driver's side of the wire at 9600
+// baud 8E2 (a character leaves 1.25 ms after the one before it) with the
+// simulated PLC, or characters the test schedules, at its other end.
 #pragma once
 
 #include "driver.h"
 #include "plc_protocol.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 class VirtualClock : public DriverClock {
 public:
     time_point now() override;
-    // The driver's own pauses (breaks, pacing): time moves on at once.
     void sleep(std::chrono::milliseconds ms) override;
     std::int64_t ns() const { return ns_; }
-    // What the driver has slept in all, in nanoseconds.
     std::int64_t slept() const { return slept_; }
-    void advance_to(std::int64_t ns);
+    void advance_to(std::int64_t t);
 
 private:
     std::atomic<std::int64_t> ns_{0}, slept_{0};
 };
 
-// Time moves only while the driver's thread waits here for the PLC, with a
-// time-out armed. An idle driver's line is quiet: its thread waits for real
-// until the next entry, and time stands still, as for a caller that takes no
-// time, until the caller lets some pass (a late answer then still is late
-// when the next request begins).
 class VirtualLine : public DriverLine {
 public:
-    // 1 start, 8 data, 1 parity and 2 stop bits at 9600 baud.
-    static constexpr std::chrono::nanoseconds char_time = std::chrono::microseconds(1250);
+    // One character of a 12-bit frame at 9600 baud.
+    static constexpr std::int64_t char_ns = 1250000;
 
-    // paced: the PLC's characters follow each other at 9600 baud; else an
-    // answer arrives all at once, as through a pseudo-terminal.
-    explicit VirtualLine(VirtualClock& clock, bool paced = true);
-    ~VirtualLine() override;
+    explicit VirtualLine(VirtualClock& clock) : clock_(clock) {}
 
-    // Characters that arrive from now on, gap (milliseconds) after gap; given
-    // before the entry of the request that is to take them.
-    void arrive(const std::vector<std::pair<int, std::uint8_t>>& script);
-    // The PLC that answers what the driver sends from now on (null: none).
-    // guard, when given, is held while the PLC works. Once a new dialogue
-    // begins, what it still owed the old one is void, as on a real line.
-    void answer_with(PlcProtocol* plc, std::mutex* guard = nullptr);
-    // While held, nothing arrives, the driver's waits last for real and its
-    // clock stands still.
-    void hold(bool on);
-    // Waits for real, at most bound, until the driver's thread has nothing
-    // left to do; false at the bound.
-    bool wait_quiet(std::chrono::milliseconds bound);
-    // Lets ms of line time pass once the driver's thread is quiet, the
-    // caller's pause between two requests; the driver takes what arrives
-    // meanwhile. False when its thread never got quiet.
-    bool pause(std::chrono::milliseconds ms);
-    // The same, until everything on its way has arrived.
-    bool settle();
+    // The PLC that answers what the driver sends (null: none).
+    void answer_with(PlcProtocol* plc);
+    // c arrives at virtual time at_ns.
+    void schedule(std::int64_t at_ns, std::uint8_t c);
+    // When each character the driver wrote began to leave, in order.
+    std::vector<std::pair<std::int64_t, std::uint8_t>> written();
 
+    // One character at a time, so that a count of them stops exactly where
+    // a request ends.
     std::size_t read(std::uint8_t* buf, std::size_t n) override;
+    std::size_t pending() override;
     void write(std::uint8_t c) override;
+    void send_queued() override {}
+    // Time moves only here: to the next arrival or the time-out. When
+    // nothing can ever come, the thread blocks for real until the next entry.
     unsigned wait(int timeout_ms, int wake_fd) override;
-    void drain() override {}
+    void drain() override;
+    void wait_sent() override { drain(); }
     void set_break(bool) override {}
+    void flush_input() override;
+    void set_modem_lines(bool, bool) override {}
+    bool hung_up() override { return false; }
 
 protected:
-    // For a line that watches the driver or edits the PLC's answers; each is
-    // called with lock_ held: on every call of the driver's, for every
-    // character the driver takes, for every character the PLC answers.
-    virtual void observe() {}
-    virtual void taken(std::uint8_t) {}
-    virtual std::uint8_t edit(std::uint8_t c) { return c; }
-
-    std::mutex lock_;
-    VirtualClock& clock_;
-
-private:
-    bool move_on_to(std::int64_t ns);
-    void kick();
-
     struct Arrival {
         std::int64_t at;
         std::uint8_t c;
-        bool answer;  // from the PLC, not from a script
     };
+    // For a line that watches the driver, called with m_ held: on every
+    // read, write and wait; when a character is taken; before and after the
+    // thread blocks for the next entry.
+    virtual void touched() {}
+    virtual void took() {}
+    virtual void blocking() {}
+    virtual void unblocked() {}
 
-    std::condition_variable quiet_changed_;
-    std::deque<Arrival> arrivals_;
+    VirtualClock& clock_;
+    std::mutex m_;
+    std::deque<Arrival> arrivals_;  // in order of time
     PlcProtocol* plc_ = nullptr;
-    std::mutex* guard_ = nullptr;
-    bool paced_;
-    bool quiet_ = false;
-    bool held_ = false;
-    int release_fd_ = -1;  // ends a held or idle wait
+
+private:
+    std::vector<std::pair<std::int64_t, std::uint8_t>> written_;
+    std::int64_t tx_free_ = 0;      // when the wire takes the next character
 };
+
+// A driver on a new Line (a VirtualLine or one made from it) over clock,
+// with its interface set up for a reply time-out of ticks: line is set to
+// the line, status to what the set-up returned.
+template <class Line>
+std::unique_ptr<Driver> start_virtual_driver(VirtualClock& clock, unsigned char* header, std::uint16_t ticks,
+                                             Line*& line, std::uint16_t& status)
+{
+    auto driver = std::make_unique<Driver>(
+        [&clock, &line](int) {
+            auto l = std::make_unique<Line>(clock);
+            line = l.get();
+            return l;
+        },
+        header, clock);
+    par_block_t b = {};
+    b.function = 3;
+    b.length = ticks;
+    b.status_ptr = &b.status;
+    driver->entry(&b);
+    status = b.status;
+    return driver;
+}

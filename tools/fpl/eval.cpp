@@ -1,9 +1,8 @@
 #include "eval.h"
 
-#include <charconv>
-#include <cmath>
 #include <vector>
 
+#include "cli/numbers.h"
 #include "inference.h"
 
 namespace {
@@ -20,18 +19,6 @@ const char* skip_blanks(const char* s, const char* end)
     return s;
 }
 
-// One number at s; a leading '+' is allowed, as in the project files.
-const char* parse_number(const char* s, const char* end, float& value)
-{
-    const char* start = s;
-    if (s < end && *s == '+' && s + 1 < end && *(s + 1) != '-')
-        ++s;
-    auto [next, ec] = std::from_chars(s, end, value, std::chars_format::general);
-    if (ec != std::errc() || next == s || !std::isfinite(value))
-        return start;
-    return next;
-}
-
 }  // namespace
 
 bool parse_sample(const std::string& line, int count, float* values, std::string& error)
@@ -42,7 +29,7 @@ bool parse_sample(const std::string& line, int count, float* values, std::string
     s = skip_blanks(s, end);
     while (s < end) {
         float value = 0;
-        const char* next = parse_number(s, end, value);
+        const char* next = cli::read_number(s, end, value);
         if (next == s) {
             error = "not a number within the float range: \"" + std::string(s, end) + "\"";
             return false;
@@ -78,11 +65,15 @@ int eval_samples(std::FILE* in, std::FILE* out, std::FILE* err, bool rules, fuzz
     for (;;) {
         line.clear();
         int c;
-        while ((c = std::fgetc(in)) != EOF && c != '\n')
+        while ((c = std::fgetc(in)) != EOF && c != '\n' && line.size() <= kMaxSampleLine)
             line += static_cast<char>(c);
         if (c == EOF && line.empty())
             return 0;
         ++number;
+        if (line.size() > kMaxSampleLine) {
+            std::fprintf(err, "fpl: line %d: longer than %zu characters\n", number, kMaxSampleLine);
+            return 1;
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!parse_sample(line, p.useinp, inputs.data(), error)) {
@@ -97,6 +88,8 @@ int eval_samples(std::FILE* in, std::FILE* out, std::FILE* err, bool rules, fuzz
             for (int j = 0; j < p.userule; ++j, sep = " ")
                 std::fprintf(out, "%s%.9g", sep, p.regelakt[j]);
         std::fputc('\n', out);
+        if (std::ferror(out))
+            return 1;
         if (c == EOF)
             return 0;
     }

@@ -6,6 +6,9 @@
 
 #include "project.h"
 
+// The longest input line taken.
+constexpr std::size_t kMaxSampleLine = 65536;
+
 // Parses one sample: exactly count finite numbers separated by blanks, tabs
 // or single commas. On failure returns false and says why in error.
 bool parse_sample(const std::string& line, int count, float* values, std::string& error);
@@ -13,5 +16,7 @@ bool parse_sample(const std::string& line, int count, float* values, std::string
 // One line of output per input line: the outputs with %.9g, and with rules
 // also the regelakt values of every rule in use. An output no rule fired for
 // keeps the previous sample's value (0 at first). Stops at the first
-// malformed line, which is reported on err with its number: returns 1; else 0.
+// malformed line (or one longer than kMaxSampleLine), which is reported on
+// err with its number, and at the first failed write of out: returns 1;
+// else 0.
 int eval_samples(std::FILE* in, std::FILE* out, std::FILE* err, bool rules, fuzzy_project& p);

@@ -2,16 +2,18 @@
 // without the workbench.
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
 #include "console_messages.h"
 #include "eval.h"
 #include "export_fcl.h"
 #include "export_fll.h"
 #include "fpl_writer.h"
+#include "import.h"
 #include "load.h"
 #include "project_print.h"
 
@@ -23,135 +25,140 @@ const char usage_text[] =
     "       fpl write IN OUT               read IN, write it in the workbench's layout to OUT\n"
     "       fpl print FILE [--lines N]     the project listing, N lines a page (30..80, default 65)\n"
     "       fpl export --fll FILE          the controller as FLL text\n"
-    "       fpl export --fcl FILE          the controller as IEC 61131-7 FCL\n"
-    "       fpl --help | --version\n"
+    "       fpl export --fcl FILE [--fcl-dialect=strict|fuzzylite]\n"
+    "                                      the controller as IEC 61131-7 FCL\n"
+    "       fpl import IN OUT [--from fll|fcl|fis] [--singletons]\n"
+    "                                      a controller from FLL, FCL or FIS as the project OUT\n"
+    "       fpl -h | --help | --version\n";
+
+const char help_text[] =
     "\n"
     "eval reads one sample a line: a number for each input, separated by blanks or\n"
     "commas; it prints the outputs (with --rules also each rule's regelakt value).\n"
-    "Exit status: 0 success, 1 a fault in the file or the input, 2 the file cannot\n"
-    "be opened or read, or the command line is wrong.\n";
+    "\n"
+    "export writes names that are keywords or hedges of the format (FLL: if, is,\n"
+    "then, and, or, with, any, not, extremely, seldom, somewhat, very; FCL: the\n"
+    "IEC 61131-7 keywords and those hedges, in any case) with \"_fpl\" at their end;\n"
+    "import removes one \"_fpl\" again from such a name.\n"
+    "import takes the format from IN's extension unless --from names it; it prints\n"
+    "a warning line for each change it had to make, and refuses what the workbench\n"
+    "cannot hold with the line and the reason (writing nothing). --singletons puts\n"
+    "each term of a Mamdani output at its centroid as a singleton.\n"
+    "\n"
+    "Exports write each number so that a reader in double gets the project's value\n"
+    "exactly. --fcl-dialect=fuzzylite writes the FCL that fuzzylite reads, which\n"
+    "differs from the standard: no ACCU in the rule block, \"DEFAULT := 0 | NC\",\n"
+    "conclusions joined by \"and\", and \"IS any\" for a rule that tests no input\n"
+    "(the standard form tests a term \"any_fpl\" that holds everywhere).\n"
+    "\n"
+    "Options take their value as --lines=N or --lines N; \"--\" ends the options.\n"
+    "Exit status: 0 success, 1 a fault in the file, the input or the output, 2 the\n"
+    "file cannot be opened or read, or the command line is wrong.\n";
 
-int usage(const char* problem)
+int usage(const std::string& problem)
 {
-    if (problem)
-        std::fprintf(stderr, "fpl: %s\n", problem);
-    std::fputs(usage_text, stderr);
-    return EXIT_NOT_OPENED;
+    return cli::bad_usage("fpl", problem, usage_text);
 }
 
-// The arguments after the command, split into words and options.
-struct Args {
-    std::vector<std::string> words;
-    std::vector<std::string> options;
-};
-
-Args split(int argc, char** argv)
+// The operands after the command, which must be count of them.
+bool operands(const cli::CommandLine& line, std::size_t count, std::string& error)
 {
-    Args a;
-    bool only_words = false;
-    for (int i = 2; i < argc; ++i) {
-        std::string s = argv[i];
-        if (!only_words && s == "--")
-            only_words = true;
-        else if (!only_words && s.size() > 1 && s[0] == '-')
-            a.options.push_back(s);
-        else
-            a.words.push_back(s);
-    }
-    return a;
+    if (line.operands.size() == count + 1)
+        return true;
+    error = line.operands[0] + " takes " + (count == 1 ? "one FILE" : "IN and OUT");
+    return false;
 }
 
-int cmd_check(const Args& a)
+// "IN:LINE: " (or "IN: " without a line) before an import's message.
+std::string place(const std::string& in, int line)
 {
-    if (!a.options.empty())
-        return usage(("unknown option " + a.options[0]).c_str());
-    if (a.words.size() != 1)
-        return usage("check takes one FILE");
-    return load_project(a.words[0].c_str(), prj);
+    return in + ":" + (line > 0 ? std::to_string(line) + ":" : "") + " ";
 }
 
-int cmd_eval(const Args& a)
+int import(const cli::CommandLine& line)
 {
-    bool rules = false;
-    for (const std::string& o : a.options) {
-        if (o != "--rules")
-            return usage(("unknown option " + o).c_str());
-        rules = true;
-    }
-    if (a.words.size() != 1)
-        return usage("eval takes one FILE");
-    if (int status = load_defined_project(a.words[0].c_str(), prj))
-        return status;
-    return eval_samples(stdin, stdout, stderr, rules, prj) ? EXIT_READ_FAULT : 0;
-}
-
-int cmd_write(const Args& a)
-{
-    if (!a.options.empty())
-        return usage(("unknown option " + a.options[0]).c_str());
-    if (a.words.size() != 2)
-        return usage("write takes IN and OUT");
-    if (int status = load_defined_project(a.words[0].c_str(), prj))
-        return status;
-    return write_fpl(a.words[1].c_str(), prj) ? EXIT_READ_FAULT : 0;
-}
-
-// "--lines N" and "--lines=N" both name the page length.
-bool page_lines(int argc, char** argv, int& lines, std::vector<std::string>& words, std::string& error)
-{
-    for (int i = 2; i < argc; ++i) {
-        std::string s = argv[i];
-        std::string value;
-        if (s == "--lines") {
-            if (i + 1 >= argc) {
-                error = "--lines needs a number";
-                return false;
-            }
-            value = argv[++i];
-        } else if (s.rfind("--lines=", 0) == 0) {
-            value = s.substr(8);
-        } else if (s.size() > 1 && s[0] == '-') {
-            error = "unknown option " + s;
-            return false;
-        } else {
-            words.push_back(s);
-            continue;
-        }
-        char* end = nullptr;
-        long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end || n < PRINT_LINES_MIN || n > PRINT_LINES_MAX) {
-            error = "--lines takes a number of 30..80, not \"" + value + "\"";
-            return false;
-        }
-        lines = static_cast<int>(n);
-    }
-    return true;
-}
-
-int cmd_print(int argc, char** argv)
-{
-    int lines = PRINT_LINES_DEFAULT;
-    std::vector<std::string> words;
     std::string error;
-    if (!page_lines(argc, argv, lines, words, error))
-        return usage(error.c_str());
-    if (words.size() != 1)
-        return usage("print takes one FILE");
-    if (int status = load_defined_project(words[0].c_str(), prj))
-        return status;
-    return print_prj(stdout, lines, prj) ? EXIT_READ_FAULT : 0;
+    if (!cli::only(line, {"from", "singletons"}, "import", error) || !operands(line, 2, error))
+        return usage(error);
+    const std::string& in = line.operands[1];
+    const std::string from = line.value("from");
+    controller_format format;
+    if (line.has("from") && !format_of_word(from, format))
+        return usage("option --from takes fll, fcl or fis, not \"" + from + "\"");
+    if (!line.has("from") && !format_of_path(in, format))
+        return usage("the name " + in + " does not end in .fll, .fcl or .fis: give --from");
+    std::string text;
+    if (!read_import_file(in, text, error)) {
+        std::fprintf(stderr, "fpl: %s: %s\n", in.c_str(), error.c_str());
+        return EXIT_NOT_OPENED;
+    }
+    const import_options options{line.has("singletons"), std::filesystem::path(line.operands[2]).stem().string()};
+    import_result result = import_controller(text, format, options, prj);
+    if (!result.ok) {
+        std::fprintf(stderr, "%s%s\n", place(in, result.refusal.line).c_str(), result.refusal.reason.c_str());
+        return EXIT_READ_FAULT;
+    }
+    for (const import_warning& w : result.warnings)
+        std::fprintf(stderr, "%swarning: %s\n", place(in, w.line).c_str(), w.text.c_str());
+    return write_fpl(line.operands[2].c_str(), prj) ? EXIT_READ_FAULT : 0;
 }
 
-int cmd_export(const Args& a)
+int run(const cli::CommandLine& line)
 {
-    if (a.options.size() != 1 || (a.options[0] != "--fll" && a.options[0] != "--fcl"))
-        return usage("export takes --fll or --fcl");
-    if (a.words.size() != 1)
-        return usage("export takes one FILE");
-    if (int status = load_defined_project(a.words[0].c_str(), prj))
-        return status;
-    int result = a.options[0] == "--fll" ? export_fll(stdout, prj) : export_fcl(stdout, prj);
-    return result ? EXIT_READ_FAULT : 0;
+    const std::string& command = line.operands[0];
+    std::string error;
+    if (command == "check") {
+        if (!cli::only(line, {}, command, error) || !operands(line, 1, error))
+            return usage(error);
+        return load_defined_project(line.operands[1].c_str(), prj);
+    }
+    if (command == "eval") {
+        if (!cli::only(line, {"rules"}, command, error) || !operands(line, 1, error))
+            return usage(error);
+        if (int status = load_defined_project(line.operands[1].c_str(), prj))
+            return status;
+        return eval_samples(stdin, stdout, stderr, line.has("rules"), prj) ? EXIT_READ_FAULT : 0;
+    }
+    if (command == "write") {
+        if (!cli::only(line, {}, command, error) || !operands(line, 2, error))
+            return usage(error);
+        if (int status = load_defined_project(line.operands[1].c_str(), prj))
+            return status;
+        return write_fpl(line.operands[2].c_str(), prj) ? EXIT_READ_FAULT : 0;
+    }
+    if (command == "print") {
+        long lines = PRINT_LINES_DEFAULT;
+        for (const cli::Given& g : line.options)
+            if (g.name == "lines" && !cli::integer(g, PRINT_LINES_MIN, PRINT_LINES_MAX, lines, error))
+                return usage(error);
+        if (!cli::only(line, {"lines"}, command, error) || !operands(line, 1, error))
+            return usage(error);
+        if (int status = load_defined_project(line.operands[1].c_str(), prj))
+            return status;
+        return print_prj(stdout, static_cast<int>(lines), prj) ? EXIT_READ_FAULT : 0;
+    }
+    if (command == "export") {
+        if (!cli::only(line, {"fll", "fcl", "fcl-dialect"}, command, error))
+            return usage(error);
+        if (line.has("fll") == line.has("fcl"))
+            return usage("export takes --fll or --fcl");
+        const std::string dialect = line.value("fcl-dialect", "strict");
+        if (line.has("fcl-dialect") && !line.has("fcl"))
+            return usage("option --fcl-dialect goes with --fcl");
+        if (dialect != "strict" && dialect != "fuzzylite")
+            return usage("option --fcl-dialect takes strict or fuzzylite, not \"" + dialect + "\"");
+        if (!operands(line, 1, error))
+            return usage(error);
+        if (int status = load_defined_project(line.operands[1].c_str(), prj))
+            return status;
+        const int result =
+            line.has("fll") ? export_fll(stdout, prj)
+                            : export_fcl(stdout, prj, dialect == "strict" ? fcl_dialect::strict : fcl_dialect::fuzzylite);
+        return result ? EXIT_READ_FAULT : 0;
+    }
+    if (command == "import")
+        return import(line);
+    return usage("unknown command " + command);
 }
 
 }  // namespace
@@ -160,30 +167,19 @@ int main(int argc, char** argv)
 {
     // Only the character set: numbers stay in the C form on every locale.
     std::setlocale(LC_CTYPE, "");
+    cli::check_output_from_start();
     ConsoleMessages messages(stderr, locale_is_utf8());
     set_core_messages(&messages);
 
-    if (argc < 2)
+    cli::CommandLine line;
+    std::string error;
+    if (!cli::parse(argc, argv, {{"rules"}, {"lines", true}, {"fll"}, {"fcl"}, {"fcl-dialect", true}, {"from", true},
+                                        {"singletons"}},
+                    line, error))
+        return usage(error);
+    if (line.help || line.version)
+        return cli::help_or_version("fpl", line.help, usage_text, help_text);
+    if (line.operands.empty())
         return usage("a command is missing");
-    const std::string command = argv[1];
-    if (command == "--help" || command == "-h") {
-        std::fputs(usage_text, stdout);
-        return 0;
-    }
-    if (command == "--version") {
-        std::printf("fpl %s\n", FPL_VERSION);
-        return 0;
-    }
-    const Args args = split(argc, argv);
-    if (command == "check")
-        return cmd_check(args);
-    if (command == "eval")
-        return cmd_eval(args);
-    if (command == "write")
-        return cmd_write(args);
-    if (command == "print")
-        return cmd_print(argc, argv);
-    if (command == "export")
-        return cmd_export(args);
-    return usage(("unknown command " + command).c_str());
+    return cli::finish("fpl", run(line));
 }

@@ -1,45 +1,48 @@
 #include "archive_store.h"
 
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <cstdio>
 #include <sstream>
 
+#include "cli/numbers.h"
 #include "files/files.h"
 
 bool archive_recorder::open(const std::string& path)
 {
-    close();
-    file_ = std::fopen(path.c_str(), "a");
-    return file_ != nullptr;
+    return file_.open(path, true) == 0;
 }
 
-void archive_recorder::close()
+bool archive_recorder::close()
 {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    return !file_.stream() || file_.commit() == 0;
 }
 
-void archive_recorder::start(int inputs, int outputs)
+void archive_recorder::abandon()
+{
+    file_.abandon();
+}
+
+bool archive_recorder::start(int inputs, int outputs)
 {
     start_ = std::chrono::steady_clock::now();
-    if (!file_) return;
-    std::fputs("time_s", file_);
-    for (int i = 1; i <= inputs; ++i) std::fprintf(file_, ",in_%d", i);
-    for (int o = 1; o <= outputs; ++o) std::fprintf(file_, ",out_%d", o);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    std::FILE* f = file_.stream();
+    if (!f) return true;
+    std::fputs("time_s", f);
+    for (int i = 1; i <= inputs; ++i) std::fprintf(f, ",in_%d", i);
+    for (int o = 1; o <= outputs; ++o) std::fprintf(f, ",out_%d", o);
+    std::fputc('\n', f);
+    return std::fflush(f) == 0 && !std::ferror(f);
 }
 
-void archive_recorder::sample(const float* values, int inputs, int outputs)
+bool archive_recorder::sample(const float* values, int inputs, int outputs)
 {
-    if (!file_) return;
+    std::FILE* f = file_.stream();
+    if (!f) return true;
     const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::fprintf(file_, "%.3f", t);
-    for (int i = 0; i < inputs + outputs; ++i) std::fprintf(file_, ",%.9g", static_cast<double>(values[i]));
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    std::fprintf(f, "%.3f", t);
+    for (int i = 0; i < inputs + outputs; ++i) std::fprintf(f, ",%.9g", static_cast<double>(values[i]));
+    std::fputc('\n', f);
+    return std::fflush(f) == 0 && !std::ferror(f);
 }
 
 void replay_data::take(float* values, int count)
@@ -61,17 +64,6 @@ std::vector<std::string> split(const std::string& line)
     while (std::getline(in, field, ',')) fields.push_back(field);
     if (!line.empty() && line.back() == ',') fields.emplace_back();
     return fields;
-}
-
-bool number(const std::string& text, float& value)
-{
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const float v = std::strtof(text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
-    value = v;
-    return true;
 }
 
 }  // namespace
@@ -101,8 +93,8 @@ int parse_replay(const std::string& text, replay_data& out, std::string& error)
         }
         std::vector<float> row(static_cast<std::size_t>(inputs));
         float time = 0;
-        bool good = number(fields[0], time);
-        for (int i = 0; good && i < inputs; ++i) good = number(fields[i + 1], row[static_cast<std::size_t>(i)]);
+        bool good = cli::whole_number(fields[0], time);
+        for (int i = 0; good && i < inputs; ++i) good = cli::whole_number(fields[i + 1], row[static_cast<std::size_t>(i)]);
         if (!good) {
             error = "line " + std::to_string(n) + ": not a number";
             return -1;
@@ -121,7 +113,7 @@ int load_replay(const std::string& path, replay_data& out, std::string& error)
     // Only a regular file: /dev/zero or a FIFO would never end.
     std::string text;
     if (!files::read_regular(path.c_str(), text)) {
-        error = std::strerror(errno);
+        error = files::read_failure(errno);
         return -1;
     }
     return parse_replay(text, out, error);

@@ -3,22 +3,29 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "files/safe_write.h"
+
 // Appends sessions to a CSV file: a header "time_s,in_1,..,out_1,.." at each
-// start, then one row per sample with the seconds since that start.
+// start, then one row per sample with the seconds since that start. The file
+// takes the new sessions when the recorder is closed; until then it keeps
+// what it held, and a failure leaves it so.
 class archive_recorder {
 public:
-    // false when the file cannot be opened for appending.
+    // false with errno when the file cannot be written.
     bool open(const std::string& path);
-    void close();
-    void start(int inputs, int outputs);
-    void sample(const float* values, int inputs, int outputs);
+    // Puts the sessions into the file: false with errno when that failed.
+    bool close();
+    // Drops the sessions; the file stays as it was.
+    void abandon();
+    // false with errno when the row could not be written.
+    bool start(int inputs, int outputs);
+    bool sample(const float* values, int inputs, int outputs);
 
 private:
-    std::FILE* file_ = nullptr;
+    files::SafeWrite file_;
     std::chrono::steady_clock::time_point start_{};
 };
 

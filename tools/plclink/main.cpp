@@ -1,4 +1,6 @@
 // plclink: the link library from the shell, for checking a cable and a PLC.
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
 #include "link_library.h"
 #include "plc_numbers.h"
 #include "plclink_args.h"
@@ -70,17 +72,14 @@ std::uint16_t run(const PlclinkCommand& cmd)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::fputs(plclink_usage, stdout);
-        return 0;
-    }
+    cli::check_output_from_start();
     link_com_paths_absolute();
     PlclinkCommand cmd;
     std::string why;
-    if (!parse_plclink_args(std::vector<std::string>(argv + 1, argv + argc), cmd, why)) {
-        std::fprintf(stderr, "plclink: %s\n%s", why.c_str(), plclink_usage);
-        return 2;
-    }
+    if (!parse_plclink_args(std::vector<std::string>(argv + 1, argv + argc), cmd, why))
+        return cli::bad_usage("plclink", why, plclink_usage);
+    if (cmd.help || cmd.version)
+        return cli::help_or_version("plclink", cmd.help, plclink_usage);
     toolint_nr = 104;
     std::uint16_t rc = load_tool(static_cast<std::uint8_t>(cmd.com));
     if (rc == 0)
@@ -90,7 +89,7 @@ int main(int argc, char** argv)
         rc = unloaded;
     if (rc != 0) {
         error_veltric(rc);
-        return 1;
+        return cli::finish("plclink", 1);
     }
-    return 0;
+    return cli::finish("plclink", 0);
 }

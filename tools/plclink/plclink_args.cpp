@@ -3,8 +3,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "cli/command_line.h"
+
 const char* const plclink_usage =
-    "usage: plclink [--com 1..4] [--mux CHANNEL] COMMAND\n"
+    "usage: plclink [--com 1..4] [--mux 1..31] COMMAND\n"
+    "       plclink -h | --help | --version\n"
     "commands:\n"
     "  info                          CPU identification\n"
     "  state                         RUN or STOP and the state word\n"
@@ -42,61 +45,68 @@ bool parse_block(const std::string& s, PlclinkCommand& cmd)
 
 bool parse_plclink_args(const std::vector<std::string>& args, PlclinkCommand& cmd, std::string& why)
 {
-    std::size_t i = 0;
+    std::vector<std::string> words = {"plclink"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    cli::CommandLine line;
+    if (!cli::parse(static_cast<int>(words.size()), argv.data(), {{"com", true}, {"mux", true}}, line, why))
+        return false;
+    cmd.help = line.help;
+    cmd.version = line.version;
+    if (cmd.help || cmd.version)
+        return true;
     long v = 0;
-    for (; i < args.size() && args[i].rfind("--", 0) == 0; i += 2) {
-        const bool has_value = i + 1 < args.size();
-        if (args[i] == "--com" && has_value && to_long(args[i + 1], 1, 4, v)) {
-            cmd.com = static_cast<int>(v);
-        } else if (args[i] == "--mux" && has_value && to_long(args[i + 1], 1, 31, v)) {
-            cmd.mux = static_cast<int>(v);
-        } else {
-            why = "bad option " + args[i];
+    for (const cli::Given& g : line.options) {
+        if (!cli::integer(g, 1, g.name == "com" ? 4 : 31, v, why))
             return false;
-        }
+        (g.name == "com" ? cmd.com : cmd.mux) = static_cast<int>(v);
     }
-    if (i >= args.size()) {
-        why = "no command";
+    if (line.operands.empty()) {
+        why = "a command is missing";
         return false;
     }
-    cmd.name = args[i++];
-    const std::vector<std::string> rest(args.begin() + static_cast<long>(i), args.end());
-    auto need = [&](bool ok, const char* what) {
-        if (!ok)
-            why = what;
-        return ok;
+    cmd.name = line.operands[0];
+    const std::vector<std::string> rest(line.operands.begin() + 1, line.operands.end());
+    const std::string& n = cmd.name;
+    if (n != "info" && n != "state" && n != "read" && n != "readw" && n != "write" && n != "writew") {
+        why = "unknown command " + n;
+        return false;
+    }
+    // Says what the operand at k must be, naming what was given.
+    auto bad = [&](std::size_t k, const char* what) {
+        why = n + ": " + what + (k < rest.size() ? ", not \"" + rest[k] + "\"" : "");
+        return false;
     };
-    if (cmd.name == "info" || cmd.name == "state")
-        return need(rest.empty(), "this command takes no arguments");
-    if (!need(!rest.empty() && parse_block(rest[0], cmd), "BLOCK must be DB0..DB255 or DX0..DX255"))
-        return false;
-    if (!need(rest.size() >= 2 && to_long(rest[1], 0, 65535, v), "bad data word number"))
-        return false;
+    if (n == "info" || n == "state")
+        return rest.empty() || bad(0, "takes no arguments");
+    if (rest.empty() || !parse_block(rest[0], cmd))
+        return bad(0, "BLOCK must be DB0..DB255 or DX0..DX255");
+    if (rest.size() < 2 || !to_long(rest[1], 0, 65535, v))
+        return bad(1, "the data word number must be 0..65535");
     cmd.start = static_cast<std::uint16_t>(v);
-    if (cmd.name == "read") {
-        if (!need(rest.size() == 3 && to_long(rest[2], 1, 32767, v), "COUNT must be 1..32767"))
-            return false;
+    if (n == "read") {
+        if (rest.size() < 3 || !to_long(rest[2], 1, 32767, v))
+            return bad(2, "COUNT must be 1..32767");
         cmd.count = static_cast<std::uint16_t>(v);
-        return true;
+        return rest.size() == 3 || bad(3, "takes BLOCK START COUNT");
     }
-    if (cmd.name == "readw")
-        return need(rest.size() == 2, "readw takes BLOCK WORD");
-    if (cmd.name == "writew") {
-        if (!need(rest.size() == 3 && to_long(rest[2], -32768, 65535, v), "DECIMAL must be -32768..65535"))
-            return false;
+    if (n == "readw")
+        return rest.size() == 2 || bad(2, "takes BLOCK WORD");
+    if (n == "writew") {
+        if (rest.size() < 3 || !to_long(rest[2], -32768, 65535, v))
+            return bad(2, "DECIMAL must be -32768..65535");
         cmd.words.push_back(static_cast<std::uint16_t>(v));
-        return true;
+        return rest.size() == 3 || bad(3, "takes BLOCK WORD DECIMAL");
     }
-    if (cmd.name == "write") {
-        if (!need(rest.size() >= 3 && rest.size() - 2 <= 32767, "write needs at least one HEXWORD"))
-            return false;
-        for (std::size_t k = 2; k < rest.size(); ++k) {
-            if (!need(rest[k].size() <= 4 && to_long(rest[k], 0, 0xFFFF, v, 16), "HEXWORD must be 1 to 4 hex digits"))
-                return false;
-            cmd.words.push_back(static_cast<std::uint16_t>(v));
-        }
-        return true;
+    if (rest.size() < 3 || rest.size() - 2 > 32767)
+        return bad(rest.size(), "needs 1 to 32767 HEXWORDs");
+    for (std::size_t k = 2; k < rest.size(); ++k) {
+        if (rest[k].size() > 4 || !to_long(rest[k], 0, 0xFFFF, v, 16))
+            return bad(k, "HEXWORD must be 1 to 4 hex digits");
+        cmd.words.push_back(static_cast<std::uint16_t>(v));
     }
-    why = "unknown command " + cmd.name;
-    return false;
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "cli/numbers.h"
 #include "files/files.h"
 
 std::uint32_t kg_encode(double v)
@@ -62,7 +63,7 @@ bool InputSource::open(const std::string& spec, std::string& error)
     // Only a regular file: /dev/zero or a FIFO would never end.
     std::string text;
     if (!files::read_regular(spec.c_str(), text)) {
-        error = "cannot open input file " + spec;
+        error = "cannot read input file " + spec + ": " + files::read_failure(errno);
         return false;
     }
     kind_ = table;
@@ -85,17 +86,12 @@ bool InputSource::open(const std::string& spec, std::string& error)
         std::stringstream cells(line);
         std::string cell;
         while (std::getline(cells, cell, ',')) {
-            std::size_t used = 0;
-            try {
-                row.push_back(std::stod(cell, &used));
-            } catch (...) {
-                used = 0;
-            }
-            if (used == 0 || row.size() > std::size_t(FuzzyBlock::inputs)
-                || cell.find_first_not_of(" \t\r", used) != std::string::npos) {
+            float value = 0;
+            if (!cli::whole_number(cell, value) || row.size() == std::size_t(FuzzyBlock::inputs)) {
                 error = spec + ":" + std::to_string(n) + ": expected up to ten numbers separated by commas";
                 return false;
             }
+            row.push_back(value);
         }
         rows_.push_back(row);
     }

@@ -1,10 +1,15 @@
 // plcsim: a PLC on a pseudo-terminal or a serial line.
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
 #include "line_config.h"
 #include "pty_pair.h"
 #include "serial_line.h"
 #include "simulator.h"
 
 #include <csignal>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <unistd.h>
 
@@ -22,15 +27,18 @@ void on_signal(int)
 
 int main(int argc, char** argv)
 {
+    cli::check_output_from_start();
     SimOptions options;
     std::string error;
-    switch (parse_sim_options(argc, argv, options, error)) {
+    const ParseResult result = parse_sim_options(argc, argv, options, error);
+    switch (result) {
     case parse_help:
-        std::cout << sim_usage();
-        return 0;
-    case parse_error:
-        std::cerr << "plcsim: " << error << "\n" << sim_usage();
-        return 2;
+    case parse_version:
+        return cli::help_or_version("plcsim", result == parse_help, sim_usage());
+    case parse_error: {
+        const std::string usage = sim_usage();
+        return cli::bad_usage("plcsim", error, usage.substr(0, usage.find("\n\n") + 1).c_str());
+    }
     case parse_ok:
         break;
     }
@@ -63,11 +71,19 @@ int main(int argc, char** argv)
             return 1;
         }
         fd = pty.master();
-        std::cout << pty.slave_path() << std::endl;
+        // Whoever started us waits for this line: without it nobody can talk.
+        if (std::printf("%s\n", pty.slave_path().c_str()) < 0 || std::fflush(stdout) != 0) {
+            std::cerr << "plcsim: cannot write the output: " << std::strerror(errno) << "\n";
+            return 1;
+        }
     }
     sim.run(fd, stop_pipe[0]);
     if (!options.tty.empty())
         serial_close(fd);
     pty.close();
-    return sim.violations() ? 3 : 0;
+    if (!sim.finish_log(error)) {
+        std::cerr << "plcsim: " << error << "\n";
+        return 1;
+    }
+    return cli::finish("plcsim", sim.violations() ? 3 : 0);
 }

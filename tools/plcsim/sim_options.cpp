@@ -2,6 +2,8 @@
 
 #include "cpu_model.h"
 
+#include "cli/command_line.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +12,7 @@ const char* sim_usage()
     return "usage: plcsim [--pty LINK | --tty DEVICE] [--cpu CODE] [--db TYPE:NUMBER:WORDS ...]\n"
            "              [--state run|stop] [--mux] [--modem] [--line-rate]\n"
            "              [--inputs sine|ramp|CSVFILE] [--fault KIND@N ...] [--log FILE]\n"
+           "       plcsim -h | --help | --version\n"
            "\n"
            "A PLC on the programming-port line, for the link driver to talk to.\n"
            "  --pty LINK     make a pseudo-terminal, point LINK at its slave side and print\n"
@@ -37,11 +40,15 @@ const char* sim_usage()
            "                 the link must send), code=XX (hex closing\n"
            "                 code, then the closing after the error), slow=MS (answers\n"
            "                 delayed), echo (the multiplexer echoes another channel)\n"
-           "  --log FILE     write every dialogue note and violation to FILE\n"
+           "  --log FILE     add every dialogue note and violation to FILE (written when\n"
+           "                 plcsim ends; a failed write ends it with status 1)\n"
            "\n"
            "Every dialogue ends with closing code 12; a block write's first closing, after\n"
            "its header, gives code 11. A character that the protocol does not allow where\n"
-           "it arrives is reported as a protocol violation on stderr and in the log.\n";
+           "it arrives is reported as a protocol violation on stderr and in the log.\n"
+           "Values are given as --cpu=CODE or --cpu CODE; \"--\" ends the options.\n"
+           "Exit status: 0 after an interrupt, 1 when the line or a file failed, 2 for a\n"
+           "wrong command line, 3 when the link broke the protocol.\n";
 }
 
 namespace {
@@ -68,65 +75,57 @@ bool parse_cpu(const char* text, SimOptions& out)
 
 ParseResult parse_sim_options(int argc, char** argv, SimOptions& out, std::string& error)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](const char*& v) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        const char* v = nullptr;
-        if (a == "-h" || a == "--help")
-            return parse_help;
-        if (a == "--mux") {
+    cli::CommandLine line;
+    const std::vector<cli::Option> options = {
+        {"pty", true}, {"tty", true},   {"cpu", true},    {"db", true},        {"state", true}, {"mux"},
+        {"modem"},     {"line-rate"},   {"inputs", true}, {"fault", true},     {"log", true},
+    };
+    if (!cli::parse(argc, argv, options, line, error))
+        return parse_error;
+    if (line.help)
+        return parse_help;
+    if (line.version)
+        return parse_version;
+    if (!line.operands.empty()) {
+        error = "unknown argument " + line.operands[0];
+        return parse_error;
+    }
+    for (const cli::Given& g : line.options) {
+        const std::string& a = g.name;
+        const char* v = g.value.c_str();
+        if (a == "mux") {
             out.mux = true;
-        } else if (a == "--modem") {
+        } else if (a == "modem") {
             out.modem = true;
-        } else if (a == "--line-rate") {
+        } else if (a == "line-rate") {
             out.line_rate = true;
-        } else if (a == "--pty" || a == "--tty" || a == "--log" || a == "--inputs") {
-            if (!value(v))
-                return parse_error;
+        } else if (a == "pty" || a == "tty" || a == "log" || a == "inputs") {
             if (!*v) {
-                error = a + " needs a value";
+                error = "option --" + a + " needs a value";
                 return parse_error;
             }
-            (a == "--pty" ? out.pty_link : a == "--tty" ? out.tty : a == "--log" ? out.log : out.inputs) = v;
-        } else if (a == "--cpu") {
-            if (!value(v))
-                return parse_error;
+            (a == "pty" ? out.pty_link : a == "tty" ? out.tty : a == "log" ? out.log : out.inputs) = v;
+        } else if (a == "cpu") {
             if (!parse_cpu(v, out)) {
-                error = std::string("unknown CPU code ") + v;
+                error = std::string("option --cpu: unknown CPU code \"") + v + "\"";
                 return parse_error;
             }
-        } else if (a == "--db") {
+        } else if (a == "db") {
             BlockSpec b;
-            if (!value(v))
-                return parse_error;
             if (!parse_block_spec(v, b, error))
                 return parse_error;
             out.blocks.push_back(b);
-        } else if (a == "--state") {
-            if (!value(v))
-                return parse_error;
+        } else if (a == "state") {
             if (std::strcmp(v, "run") && std::strcmp(v, "stop")) {
-                error = "--state takes run or stop";
+                error = std::string("option --state takes run or stop, not \"") + v + "\"";
                 return parse_error;
             }
             out.run = std::strcmp(v, "run") == 0;
-        } else if (a == "--fault") {
+        } else {
             Fault f;
-            if (!value(v))
-                return parse_error;
             if (!parse_fault(v, f, error))
                 return parse_error;
             out.faults.push_back(f);
-        } else {
-            error = "unknown argument " + a;
-            return parse_error;
         }
     }
     if (!out.pty_link.empty() && !out.tty.empty()) {

@@ -22,7 +22,7 @@ struct SimOptions {
     std::string log;               // --log FILE
 };
 
-enum ParseResult { parse_ok, parse_help, parse_error };
+enum ParseResult { parse_ok, parse_help, parse_version, parse_error };
 
 ParseResult parse_sim_options(int argc, char** argv, SimOptions& out, std::string& error);
 const char* sim_usage();

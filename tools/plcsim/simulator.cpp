@@ -2,8 +2,11 @@
 
 #include "serial_line.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <iostream>
 #include <vector>
@@ -57,12 +60,9 @@ bool Simulator::setup(std::string& error)
     fuzzy_->prepare();
     if (options_.inputs_enabled && !inputs_.open(options_.inputs, error))
         return false;
-    if (!options_.log.empty()) {
-        log_.open(options_.log, std::ios::app);
-        if (!log_) {
-            error = "cannot write the log " + options_.log;
-            return false;
-        }
+    if (!options_.log.empty() && log_.open(options_.log, true) != 0) {
+        error = "cannot write the log " + options_.log + ": " + std::strerror(errno);
+        return false;
     }
     ProtocolConfig pc;
     pc.mux = options_.mux;
@@ -79,8 +79,22 @@ void Simulator::report(const std::string& text, bool loud)
         ++violations_;
         std::cerr << "plcsim: " << text << std::endl;
     }
-    if (log_.is_open())
-        log_ << text << std::endl;
+    std::FILE* log = log_.stream();
+    if (log && !log_error_ && (std::fprintf(log, "%s\n", text.c_str()) < 0 || std::fflush(log) != 0))
+        log_error_ = errno ? errno : EIO;
+}
+
+bool Simulator::finish_log(std::string& error)
+{
+    if (!log_.stream())
+        return true;
+    if (!log_error_ && log_.commit() != 0)
+        log_error_ = errno;
+    if (!log_error_)
+        return true;
+    log_.abandon();
+    error = "cannot write the log " + options_.log + ": " + std::strerror(log_error_);
+    return false;
 }
 
 std::vector<double> Simulator::turnarounds()
@@ -102,7 +116,7 @@ void Simulator::run(int fd, int stop_fd)
     double next_inputs = 0;
     double last_out = -1;      // when our last answer went out, while we wait
     double last_in = 0;
-    for (;;) {
+    while (!log_error_) {
         double now = ms_since(t0);
         // Send what is due in one write, so that an answer (and a character
         // added to it) reaches the link together, as from a real PLC.
@@ -129,8 +143,9 @@ void Simulator::run(int fd, int stop_fd)
         double wake = options_.inputs_enabled ? next_inputs : now + 1000;
         if (!pending.empty())
             wake = std::min(wake, pending.front().at);
-        const int wait_ms = int(std::ceil(std::max(0.0, wake - ms_since(t0))));
-        const unsigned seen = serial_wait(fd, wait_ms, stop_fd);
+        // To the microsecond: a character due in 0.3 ms must not wait 1 ms.
+        const auto until = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(wake));
+        const unsigned seen = serial_wait_until(fd, until, stop_fd);
         if (seen & wait_wake)
             return;
         if (!(seen & wait_line))

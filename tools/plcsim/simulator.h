@@ -2,6 +2,7 @@
 // that moves characters, paces them and keeps the inputs current.
 #pragma once
 
+#include "files/safe_write.h"
 #include "fuzzy_block.h"
 #include "plc_memory.h"
 #include "plc_protocol.h"
@@ -9,7 +10,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,8 +25,12 @@ public:
     // Builds the PLC; false with a message when an option cannot be honoured.
     bool setup(std::string& error);
 
-    // Serves the line fd until stop_fd becomes readable.
+    // Serves the line fd until stop_fd becomes readable (or the log cannot
+    // be written).
     void run(int fd, int stop_fd);
+    // Puts what was logged into the log file: false with the reason when
+    // that, or a write of the log before, failed (the file then as it was).
+    bool finish_log(std::string& error);
 
     PlcMemory& memory() { return *memory_; }
     PlcProtocol& protocol() { return *protocol_; }
@@ -48,7 +52,8 @@ private:
     std::unique_ptr<PlcProtocol> protocol_;
     std::unique_ptr<FuzzyBlock> fuzzy_;
     InputSource inputs_;
-    std::ofstream log_;
+    files::SafeWrite log_;
+    std::atomic<int> log_error_{0};
     std::mutex lock_;
     std::atomic<std::uint64_t> chars_in_{0}, chars_out_{0};
     std::atomic<unsigned> violations_{0}, long_pauses_{0};

@@ -1,12 +1,17 @@
 // tavinor-cli: the robot station's files from the shell.
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
+#include "cli/numbers.h"
 #include "motion_commands.h"
 #include "move.h"
 #include "render.h"
 #include "robot.h"
 #include "station_files.h"
+#include "usage.h"
 
 #include <cctype>
-#include <cmath>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,24 +21,18 @@
 namespace {
 
 constexpr int Failure = 1;
-constexpr int Usage = 2;
 constexpr int MaxImageSide = 8192;
 
-// Prints the usage on out; returns the status of a bad command line.
-int ShowUsage(std::FILE* out = stderr)
+const std::vector<cli::Option> Options = {
+    {"robot", true},   {"scenery", true},     {"move", true},     {"time", true},    {"view", true},
+    {"solid"},         {"size", true},        {"out", true},      {"card", true},    {"start-steps", true},
+    {"iocard", true},  {"virtual-clock"},     {"scaling", true},  {"out-dir", true},
+};
+
+// "option --NAME: "VALUE" WHAT".
+std::string Bad(const cli::Given& option, const char* what)
 {
-    std::fputs(
-        "usage: tavinor-cli check [--robot ROBOT.rbt] FILE...\n"
-        "       tavinor-cli fk ROBOT.rbt [q1 ... qn]\n"
-        "       tavinor-cli move ROBOT.rbt MOVE.mov\n"
-        "       tavinor-cli render ROBOT.rbt [--scenery S.scn] [--move M.mov --time T]\n"
-        "                          [--view front|side1|side2|up] [--solid] [--size WxH]\n"
-        "                          --out FILE.png\n"
-        "       tavinor-cli execute ROBOT.rbt MOVE.mov [--card=sim|hardware] [--start-steps s1,...]\n"
-        "                           [--iocard=FILE] [--virtual-clock]\n"
-        "       tavinor-cli simulate ROBOT.rbt MOVE.mov [--scaling F] [--out-dir D] [--virtual-clock]\n",
-        out);
-    return Usage;
+    return "option --" + option.name + ": \"" + option.value + "\" " + what;
 }
 
 bool EndsWithNoCase(const std::string& text, const char* suffix)
@@ -47,55 +46,60 @@ bool EndsWithNoCase(const std::string& text, const char* suffix)
     return true;
 }
 
-bool ParseNumber(const char* text, double& value)
+// The operands after the command: at least least, at most most of them.
+bool Operands(const cli::CommandLine& line, std::size_t least, std::size_t most, const char* what,
+              std::string& error)
 {
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(value);
+    const std::size_t n = line.operands.size() - 1;
+    if (n >= least && n <= most) return true;
+    error = line.operands[0] + " takes " + what;
+    return false;
 }
 
-int Check(int argc, char** argv)
+int Check(const cli::CommandLine& line)
 {
-    if (argc == 0) return ShowUsage();
+    std::string error;
+    if (!cli::only(line, {"robot"}, "check", error)) return Usage(error);
+    if (line.operands.size() == 1 && !line.has("robot")) return Usage("check takes at least one FILE");
     bool ok = true;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
+    auto report = [&](const std::string& file, bool loaded) {
+        if (loaded) std::printf("%s: ok\n", file.c_str());
+        ok = ok && loaded;
+    };
+    // The robots first: a move is checked against the robot loaded before it.
+    for (const cli::Given& g : line.options) report(g.value, LoadRobotFile(g.value.c_str()));
+    for (std::size_t i = 1; i < line.operands.size(); ++i) {
+        const std::string& file = line.operands[i];
         bool loaded;
-        if (arg == "--robot") {
-            if (++i == argc) return ShowUsage();
-            loaded = LoadRobotFile(argv[i]);
-        } else if (EndsWithNoCase(arg, ".rbt")) {
-            loaded = LoadRobotFile(argv[i]);
-        } else if (EndsWithNoCase(arg, ".scn")) {
-            loaded = LoadSceneryFile(argv[i]);
-        } else if (EndsWithNoCase(arg, ".mov")) {
-            loaded = LoadMoveFile(argv[i]);
-        } else if (EndsWithNoCase(arg, ".cfg")) {
-            loaded = LoadIOCardFile(argv[i]);
+        if (EndsWithNoCase(file, ".rbt")) {
+            loaded = LoadRobotFile(file.c_str());
+        } else if (EndsWithNoCase(file, ".scn")) {
+            loaded = LoadSceneryFile(file.c_str());
+        } else if (EndsWithNoCase(file, ".mov")) {
+            loaded = LoadMoveFile(file.c_str());
+        } else if (EndsWithNoCase(file, ".cfg")) {
+            loaded = LoadIOCardFile(file.c_str());
         } else {
-            std::fprintf(stderr, "%s: not a robot, scenery, move or I/O card file\n", argv[i]);
+            std::fprintf(stderr, "%s: not a robot, scenery, move or I/O card file\n", file.c_str());
             loaded = false;
         }
-        if (loaded) std::printf("%s: ok\n", argv[i]);
-        ok = ok && loaded;
+        report(file, loaded);
     }
     return ok ? 0 : Failure;
 }
 
-int ForwardKinematics(int argc, char** argv)
+int ForwardKinematics(const cli::CommandLine& line)
 {
-    if (argc < 1) return ShowUsage();
-    if (!LoadRobotFile(argv[0])) return Failure;
-    if (argc - 1 > nMotors) {
-        std::fprintf(stderr, "the robot has %d joints\n", int(nMotors));
-        return Usage;
-    }
-    for (int i = 1; i < argc; ++i) {
+    std::string error;
+    if (!cli::only(line, {}, "fk", error) || !Operands(line, 1, SIZE_MAX, "ROBOT.rbt [q1 ... qn]", error))
+        return Usage(error);
+    if (!LoadRobotFile(line.operands[1].c_str())) return Failure;
+    const std::size_t given = line.operands.size() - 2;
+    if (given > std::size_t(nMotors)) return Usage("the robot has " + std::to_string(nMotors) + " joints");
+    for (std::size_t i = 1; i <= given; ++i) {
         double value;
-        if (!ParseNumber(argv[i], value)) {
-            std::fprintf(stderr, "%s: not a joint value\n", argv[i]);
-            return Usage;
-        }
+        if (!cli::whole_number(line.operands[i + 1], value))
+            return Usage("\"" + line.operands[i + 1] + "\" is not a joint value");
         // As the user sees it: degrees or length units from the joint's zero.
         if (Robot.TypeOfJoint[i] == 0) value *= DegToRad;
         Robot.vq[i] = float(value + Robot.JointZero[i]);
@@ -115,10 +119,12 @@ void PrintList(const char* label, const auto* values)
     for (int i = 1; i <= nMotors; ++i) std::printf(i > 1 ? ",%ld" : "%ld", long(values[i]));
 }
 
-int CompileMove(int argc, char** argv)
+int CompileMove(const cli::CommandLine& line)
 {
-    if (argc != 2) return ShowUsage();
-    if (!LoadRobotFile(argv[0]) || !LoadMoveFile(argv[1])) return Failure;
+    std::string error;
+    if (!cli::only(line, {}, "move", error) || !Operands(line, 2, 2, "ROBOT.rbt MOVE.mov", error))
+        return Usage(error);
+    if (!LoadRobotFile(line.operands[1].c_str()) || !LoadMoveFile(line.operands[2].c_str())) return Failure;
     std::printf("FullTime %.6f\n", double(Move.FullTime));
     for (int n = 0; n <= Move.Phases; ++n) {
         const PHASESTRUCT& phase = Move.Phase[n];
@@ -130,81 +136,68 @@ int CompileMove(int argc, char** argv)
     return 0;
 }
 
-bool ParseSize(const char* text, int& width, int& height)
+bool ParseSize(const std::string& text, int& width, int& height)
 {
     char tail = 0;
-    return std::sscanf(text, "%dx%d%c", &width, &height, &tail) == 2 && width > 0 && height > 0 &&
+    return std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) == 2 && width > 0 && height > 0 &&
            width <= MaxImageSide && height <= MaxImageSide;
 }
 
-int Render(int argc, char** argv)
+int Render(const cli::CommandLine& line)
 {
-    if (argc < 1) return ShowUsage();
-    const char* robot = argv[0];
-    const char* scenery = nullptr;
-    const char* move = nullptr;
-    const char* out = nullptr;
+    std::string error;
+    if (!cli::only(line, {"scenery", "move", "time", "view", "solid", "size", "out"}, "render", error) ||
+        !Operands(line, 1, 1, "one ROBOT.rbt", error))
+        return Usage(error);
     double time = 0;
-    bool timeGiven = false;
     const ViewCamera* view = FindView("front");
     int width = 640, height = 480;
-    bool solid = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--solid") {
-            solid = true;
-        } else if (!hasValue) {
-            return ShowUsage();
-        } else if (arg == "--scenery") {
-            scenery = argv[++i];
-        } else if (arg == "--move") {
-            move = argv[++i];
-        } else if (arg == "--out") {
-            out = argv[++i];
-        } else if (arg == "--time") {
-            if (!ParseNumber(argv[++i], time)) return ShowUsage();
-            timeGiven = true;
-        } else if (arg == "--view") {
-            view = FindView(argv[++i]);
-            if (!view) return ShowUsage();
-        } else if (arg == "--size") {
-            if (!ParseSize(argv[++i], width, height)) return ShowUsage();
-        } else {
-            return ShowUsage();
-        }
+    for (const cli::Given& g : line.options) {
+        if (g.name == "time" && !cli::number(g, time, error)) return Usage(error);
+        if (g.name == "view" && !(view = FindView(g.value.c_str())))
+            return Usage(Bad(g, "is not front, side1, side2 or up"));
+        if (g.name == "size" && !ParseSize(g.value, width, height))
+            return Usage(Bad(g, "is not WxH with sides of 1 to 8192"));
     }
-    if (!out || (timeGiven && !move)) return ShowUsage();
-    if (!LoadRobotFile(robot)) return Failure;
-    if (scenery && !LoadSceneryFile(scenery)) return Failure;
-    if (move) {
-        if (!LoadMoveFile(move)) return Failure;
+    const std::string out = line.value("out"), scenery = line.value("scenery"), move = line.value("move");
+    if (out.empty()) return Usage("render needs --out FILE.png");
+    if (line.has("time") && move.empty()) return Usage("--time needs --move");
+    if (!LoadRobotFile(line.operands[1].c_str())) return Failure;
+    if (!scenery.empty() && !LoadSceneryFile(scenery.c_str())) return Failure;
+    if (!move.empty()) {
+        if (!LoadMoveFile(move.c_str())) return Failure;
         Move.CalculatePosition(float(time));
         for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.aq[i];
     }
-    Robot.Rendering = solid ? 1 : 0;
+    Robot.Rendering = line.has("solid") ? 1 : 0;
     if (!RenderView(*view, width, height, out)) {
-        std::fprintf(stderr, "%s: cannot write the picture\n", out);
+        std::fprintf(stderr, "%s: cannot write the picture: %s\n", out.c_str(), std::strerror(errno));
         return Failure;
     }
     return 0;
+}
+
+int Run(const cli::CommandLine& line)
+{
+    const std::string& command = line.operands[0];
+    if (command == "check") return Check(line);
+    if (command == "fk") return ForwardKinematics(line);
+    if (command == "move") return CompileMove(line);
+    if (command == "render") return Render(line);
+    if (command == "execute") return ExecuteCommand(line);
+    if (command == "simulate") return SimulateCommand(line);
+    return Usage("unknown command " + command);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) return ShowUsage();
-    const std::string command = argv[1];
-    if (command == "--help" && argc == 2) {
-        ShowUsage(stdout);
-        return 0;
-    }
-    if (command == "check") return Check(argc - 2, argv + 2);
-    if (command == "fk") return ForwardKinematics(argc - 2, argv + 2);
-    if (command == "move") return CompileMove(argc - 2, argv + 2);
-    if (command == "render") return Render(argc - 2, argv + 2);
-    if (command == "execute") return ExecuteCommand(argc - 2, argv + 2);
-    if (command == "simulate") return SimulateCommand(argc - 2, argv + 2);
-    return ShowUsage();
+    cli::check_output_from_start();
+    cli::CommandLine line;
+    std::string error;
+    if (!cli::parse(argc, argv, Options, line, error)) return Usage(error);
+    if (line.help || line.version) return cli::help_or_version("tavinor-cli", line.help, UsageText, HelpText);
+    if (line.operands.empty()) return Usage("a command is missing");
+    return cli::finish("tavinor-cli", Run(line));
 }

@@ -1,6 +1,7 @@
 #include "motion_commands.h"
 
 #include "card_io.h"
+#include "cli/command_line.h"
 #include "image_canvas.h"
 #include "motion.h"
 #include "motion_clock.h"
@@ -8,6 +9,7 @@
 #include "render.h"
 #include "robot.h"
 #include "station_files.h"
+#include "usage.h"
 
 #include <cerrno>
 #include <cmath>
@@ -22,27 +24,17 @@
 namespace {
 
 constexpr int Failure = 1;
-constexpr int Usage = 2;
 constexpr int ViewWidth = 640, ViewHeight = 480;
 constexpr int ChartWidth = 480, ChartHeight = 360;
 constexpr int SavedFrames = 5;
 
-int ShowUsage()
+// The command's own options and its two files.
+bool CheckLine(const cli::CommandLine& line, const std::vector<const char*>& allowed, std::string& error)
 {
-    std::fputs(
-        "usage: tavinor-cli execute ROBOT.rbt MOVE.mov [--card=sim|hardware] [--start-steps s1,...]\n"
-        "                           [--iocard=FILE] [--virtual-clock]\n"
-        "       tavinor-cli simulate ROBOT.rbt MOVE.mov [--scaling F] [--out-dir D] [--virtual-clock]\n"
-        "--virtual-clock runs on virtual time (for tests: the figures then mean nothing)\n",
-        stderr);
-    return Usage;
-}
-
-// The value of --name=value, or nullptr when arg is another option.
-const char* OptionValue(const char* arg, const char* name)
-{
-    const std::size_t n = std::strlen(name);
-    return std::strncmp(arg, name, n) == 0 && arg[n] == '=' ? arg + n + 1 : nullptr;
+    if (!cli::only(line, allowed, line.operands[0], error)) return false;
+    if (line.operands.size() == 3) return true;
+    error = line.operands[0] + " takes ROBOT.rbt MOVE.mov";
+    return false;
 }
 
 bool ParseSteps(const char* text, std::vector<std::int32_t>& steps)
@@ -93,32 +85,23 @@ struct LegFigures {
 
 }  // namespace
 
-int ExecuteCommand(int argc, char** argv)
+int ExecuteCommand(const cli::CommandLine& line)
 {
-    if (argc < 2) return ShowUsage();
-    const char* cardOption = nullptr;
-    std::string config;  // --iocard; else found as the station finds it
+    std::string error;
+    if (!CheckLine(line, {"card", "iocard", "virtual-clock", "start-steps"}, error)) return Usage(error);
+    const std::string card = line.value("card");
+    const std::string config = line.value("iocard");  // else found as the station finds it
     std::vector<std::int32_t> start;
-    for (int i = 2; i < argc; ++i) {
-        if (const char* v = OptionValue(argv[i], "--card")) {
-            cardOption = v;
-        } else if (const char* v = OptionValue(argv[i], "--iocard")) {
-            config = v;
-        } else if (std::strcmp(argv[i], "--virtual-clock") == 0) {
-            set_motion_clock(&executionClock);
-        } else if (std::strcmp(argv[i], "--start-steps") == 0 && i + 1 < argc) {
-            if (!ParseSteps(argv[++i], start)) return ShowUsage();
-        } else {
-            return ShowUsage();
-        }
-    }
+    for (const cli::Given& g : line.options)
+        if (g.name == "start-steps" && !ParseSteps(g.value.c_str(), start))
+            return Usage("option --start-steps: \"" + g.value + "\" is not whole numbers separated by commas");
     CardKind kind;
-    if (!ChooseCardKind(cardOption, kind)) return ShowUsage();
-    if (!LoadRobotFile(argv[0]) || !LoadMoveFile(argv[1])) return Failure;
-    if (start.size() > nMotors) {
-        std::fprintf(stderr, "the robot has %d motors\n", int(nMotors));
-        return Usage;
-    }
+    if (!ChooseCardKind(line.has("card") ? card.c_str() : nullptr, kind))
+        return Usage("option --card: \"" + card + "\" is not sim or hardware");
+    if (line.has("iocard") && config.empty()) return Usage("option --iocard needs a file name");
+    if (line.has("virtual-clock")) set_motion_clock(&executionClock);
+    if (!LoadRobotFile(line.operands[1].c_str()) || !LoadMoveFile(line.operands[2].c_str())) return Failure;
+    if (start.size() > nMotors) return Usage("the robot has " + std::to_string(nMotors) + " motors");
     const IOCardFile file = FindIOCardFile(StationIOCardSearch(config), kind);
     const std::string message = StartIOCard(file.path.c_str(), kind, file.name);
     if (!message.empty()) {
@@ -175,29 +158,21 @@ int ExecuteCommand(int argc, char** argv)
     return 0;
 }
 
-int SimulateCommand(int argc, char** argv)
+int SimulateCommand(const cli::CommandLine& line)
 {
-    if (argc < 2) return ShowUsage();
+    std::string error;
+    if (!CheckLine(line, {"scaling", "out-dir", "virtual-clock"}, error)) return Usage(error);
     double scaling = 1;
-    const char* outDir = nullptr;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--virtual-clock") {
-            set_motion_clock(&simulationClock);
-            continue;
-        }
-        if (i + 1 == argc) return ShowUsage();
-        if (arg == "--scaling") {
-            char* end = nullptr;
-            scaling = std::strtod(argv[++i], &end);
-            if (end == argv[i] || *end || !(scaling > 0) || !std::isfinite(scaling)) return ShowUsage();
-        } else if (arg == "--out-dir") {
-            outDir = argv[++i];
-        } else {
-            return ShowUsage();
-        }
+    for (const cli::Given& g : line.options) {
+        if (g.name != "scaling") continue;
+        if (!cli::number(g, scaling, error)) return Usage(error);
+        if (!(scaling > 0)) return Usage("option --scaling: \"" + g.value + "\" is not above 0");
     }
-    if (!LoadRobotFile(argv[0]) || !LoadMoveFile(argv[1])) return Failure;
+    const std::string outDirText = line.value("out-dir");
+    const char* outDir = line.has("out-dir") ? outDirText.c_str() : nullptr;
+    if (outDir && !*outDir) return Usage("option --out-dir needs a directory");
+    if (line.has("virtual-clock")) set_motion_clock(&simulationClock);
+    if (!LoadRobotFile(line.operands[1].c_str()) || !LoadMoveFile(line.operands[2].c_str())) return Failure;
     if (outDir) {
         std::error_code error;
         std::filesystem::create_directories(outDir, error);
@@ -245,7 +220,7 @@ int SimulateCommand(int argc, char** argv)
                     static_cast<ImageCanvas&>(*charts[i]).save_png(dir + "/chart-" + n + ".png");
         }
         if (!saved) {
-            std::fprintf(stderr, "%s: cannot write the pictures\n", outDir);
+            std::fprintf(stderr, "%s: cannot write the pictures: %s\n", outDir, std::strerror(errno));
             return Failure;
         }
     }

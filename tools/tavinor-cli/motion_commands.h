@@ -2,6 +2,8 @@
 // simulated) or played in scaled time into off-screen views.
 #pragma once
 
-// argv holds the command's arguments, after the command word.
-int ExecuteCommand(int argc, char** argv);
-int SimulateCommand(int argc, char** argv);
+#include "cli/command_line.h"
+
+// The command line's first operand is the command word.
+int ExecuteCommand(const cli::CommandLine& line);
+int SimulateCommand(const cli::CommandLine& line);

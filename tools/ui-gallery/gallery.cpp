@@ -8,6 +8,8 @@
 #include <string>
 
 #include "buttons.h"
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
 #include "colours.h"
 #include "diagram.h"
 #include "fonts/fonts.h"
@@ -345,31 +347,41 @@ int interactive(bool fullscreen)
 
 }  // namespace
 
-const char usage[] = "usage: ui-gallery OUTDIR\n       ui-gallery --interactive [--fullscreen]\n";
+const char usage[] =
+    "usage: ui-gallery OUTDIR\n"
+    "       ui-gallery --interactive [--fullscreen]\n"
+    "       ui-gallery -h | --help | --version\n";
+
+const char help_text[] =
+    "\n"
+    "Draws every widget state of the workbench into PNG files in OUTDIR (made when\n"
+    "missing), headless; with --interactive, a form to type into in a window.\n"
+    "Exit status: 0 every picture written, 1 a font missing or a picture not\n"
+    "written, 2 a wrong command line.\n";
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    // Any other word that looks like an option is not a directory to fill.
-    if (argc == 2 && argv[1][0] == '-' && argv[1][1] == '-' && std::strcmp(argv[1], "--interactive") != 0) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    const bool wants_interactive = argc >= 2 && std::strcmp(argv[1], "--interactive") == 0;
-    const bool fullscreen = wants_interactive && argc == 3 && std::strcmp(argv[2], "--fullscreen") == 0;
-    if (argc < 2 || argc > 3 || (!wants_interactive && argc != 2) || (wants_interactive && argc == 3 && !fullscreen)) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+    cli::check_output_from_start();
+    cli::CommandLine line;
     std::string error;
+    if (!cli::parse(argc, argv, {{"interactive"}, {"fullscreen"}}, line, error))
+        return cli::bad_usage("ui-gallery", error, usage);
+    if (line.help || line.version)
+        return cli::help_or_version("ui-gallery", line.help, usage, help_text);
+    const bool wants_interactive = line.has("interactive");
+    if (wants_interactive && !line.operands.empty())
+        return cli::bad_usage("ui-gallery", "--interactive takes no OUTDIR", usage);
+    if (!wants_interactive && line.has("fullscreen"))
+        return cli::bad_usage("ui-gallery", "--fullscreen goes with --interactive", usage);
+    if (!wants_interactive && line.operands.size() != 1)
+        return cli::bad_usage("ui-gallery", "one OUTDIR, please", usage);
+    if (!wants_interactive && line.operands[0].empty())
+        return cli::bad_usage("ui-gallery", "OUTDIR is empty", usage);
     if (fonts::load_fonts(font_set, error) != 0) {
         std::fprintf(stderr, "ui-gallery: %s\n", error.c_str());
         return 1;
     }
-    if (wants_interactive) return interactive(fullscreen);
-    out_dir = argv[1];
-    return render_all();
+    if (wants_interactive) return interactive(line.has("fullscreen"));
+    out_dir = line.operands[0];
+    return cli::finish("ui-gallery", render_all());
 }

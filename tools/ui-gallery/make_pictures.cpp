@@ -1,8 +1,16 @@
 // Draws the workbench's two built-in pictures and writes them as PCX files:
 //   ui-pictures TITLE.pcx LOGO.pcx
 // The pictures were made with this once and live in assets/pictures.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
+#include "files/safe_write.h"
 
 #include "fonts/fonts.h"
 #include "pcx_writer.h"
@@ -131,12 +139,17 @@ void draw_logo(gfx::Raster& r)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: ui-pictures TITLE.pcx LOGO.pcx\n");
-        return 2;
-    }
-    fonts::FontSet fonts;
+    const char usage[] = "usage: ui-pictures TITLE.pcx LOGO.pcx\n       ui-pictures -h | --help | --version\n";
+    cli::check_output_from_start();
+    cli::CommandLine line;
     std::string error;
+    if (!cli::parse(argc, argv, {}, line, error))
+        return cli::bad_usage("ui-pictures", error, usage);
+    if (line.help || line.version)
+        return cli::help_or_version("ui-pictures", line.help, usage);
+    if (line.operands.size() != 2)
+        return cli::bad_usage("ui-pictures", "TITLE.pcx and LOGO.pcx, please", usage);
+    fonts::FontSet fonts;
     if (fonts::load_fonts(fonts, error) != 0) {
         std::fprintf(stderr, "ui-pictures: %s\n", error.c_str());
         return 1;
@@ -144,14 +157,13 @@ int main(int argc, char** argv)
     gfx::Raster r(480);
     r.set_fonts(&fonts);
     draw_title(r);
-    if (!write_file(argv[1], pcx_encode(r, 0, 0, 416, 299))) {
-        std::fprintf(stderr, "ui-pictures: cannot write %s\n", argv[1]);
-        return 1;
-    }
+    const std::vector<uint8_t> title = pcx_encode(r, 0, 0, 416, 299);
     draw_logo(r);
-    if (!write_file(argv[2], pcx_encode(r, 0, 0, 144, 72))) {
-        std::fprintf(stderr, "ui-pictures: cannot write %s\n", argv[2]);
-        return 1;
-    }
+    const std::vector<uint8_t> logo = pcx_encode(r, 0, 0, 144, 72);
+    for (const auto& [path, bytes] : {std::pair{line.operands[0], &title}, std::pair{line.operands[1], &logo}})
+        if (files::write_safely(path, std::string(bytes->begin(), bytes->end())) != 0) {
+            std::fprintf(stderr, "ui-pictures: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+            return 1;
+        }
     return 0;
 }

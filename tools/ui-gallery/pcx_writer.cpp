@@ -1,7 +1,5 @@
 #include "pcx_writer.h"
 
-#include <fstream>
-
 #include "raster/raster.h"
 
 namespace {
@@ -65,11 +63,4 @@ std::vector<uint8_t> pcx_encode(const gfx::Raster& surface, int left, int top, i
         }
     }
     return out;
-}
-
-bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
 }

@@ -12,4 +12,3 @@ class Raster;
 // The rectangle left, top (width x height pixels, width a multiple of 8) as
 // a version 5 PCX file with the surface's palette in the header.
 std::vector<uint8_t> pcx_encode(const gfx::Raster& surface, int left, int top, int width, int height);
-bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -4,6 +4,11 @@
 
 #include <cstdio>
 
-// The open stream, or nullptr; aborted tells that the user gave up in the
-// question, so the caller fails without a message of its own.
+#include "files/safe_write.h"
+
+// The open stream for reading, or nullptr; aborted tells that the user gave
+// up in the question, so the caller fails without a message of its own.
 std::FILE* open_retrying(const char* path, const char* mode, bool& aborted);
+
+// Starts a safe write of path the same way: true when out is open.
+bool open_retrying(files::SafeWrite& out, const char* path, bool& aborted);

@@ -5,7 +5,6 @@
 
 #include "disk_open.h"
 #include "dos_text.h"
-#include "files/write_ops.h"
 #include "fpl_lexer.h"
 #include "fpl_reader.h"
 #include "messages.h"
@@ -215,21 +214,20 @@ int write_fpl(std::FILE* file, const fuzzy_project& p)
     return out.ok() ? 0 : -1;
 }
 
-int write_fpl(const char* path, const fuzzy_project& p)
+int write_fpl(const char* path, const fuzzy_project& p, const char* backup)
 {
+    files::SafeWrite out;
     bool aborted = false;
-    std::FILE* f = open_retrying(path, "w", aborted);
-    if (aborted)
+    if (!open_retrying(out, path, aborted)) {
+        if (!aborted)
+            core_messages().wait(200, 200, "Fault during storage\non disc!");
         return -1;
-    // A partly written file stays; the caller's backup keeps the old version.
-    bool ok = f && write_fpl(f, p) == 0;
-    // On the disc before it counts as written: the caller then replaces the
-    // previous version with it.
-    if (ok && files::write_ops().flush(f) != 0)
-        ok = false;
-    if (f && files::write_ops().close(f) != 0)
-        ok = false;
-    if (!ok) {
+    }
+    if (backup)
+        out.keep_backup(backup);
+    // The file keeps its previous text until the new one is complete.
+    if (write_fpl(out.stream(), p) != 0 || out.commit() != 0) {
+        out.abandon();
         core_messages().wait(200, 200, "Fault during storage\non disc!");
         return -1;
     }

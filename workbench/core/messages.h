@@ -14,6 +14,13 @@ public:
     virtual void delay(int x, int y, const std::string& text, int ms) = 0;
     // Asks a yes/no question at (x, y); returns 'Y' or 'N'.
     virtual char ask(int x, int y, const std::string& text) = 0;
+    // How far a long operation named what has come: done of total parts, 0
+    // at its start. The workbench shows it in a status line; by default
+    // nothing shows it.
+    virtual void progress(const std::string& what, int done, int total)
+    {
+        (void)what, (void)done, (void)total;
+    }
 };
 
 // Writes each message to stderr; questions are answered with 'N'.

@@ -117,10 +117,11 @@ int print_prj(std::FILE* file, int lines_per_page, const fuzzy_project& p)
 
 int print_prj(const char* device, int lines_per_page, const fuzzy_project& p)
 {
+    files::SafeWrite out;
     bool aborted = false;
-    std::FILE* f = open_retrying(device, "w", aborted);
-    if (!f)
+    if (!open_retrying(out, device, aborted))
         return -1;
-    const bool ok = print_prj(f, lines_per_page, p) == 0;
-    return std::fclose(f) == 0 && ok ? 0 : -1;
+    if (print_prj(out.stream(), lines_per_page, p) != 0)
+        return -1;
+    return out.commit();
 }

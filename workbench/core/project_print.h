@@ -10,9 +10,10 @@ constexpr int PRINT_LINES_MIN = 30;
 constexpr int PRINT_LINES_MAX = 80;
 constexpr int PRINT_LINES_DEFAULT = 65;
 
-// Opens device (a printer device or a file path, overwritten) and writes the
-// listing with lines_per_page lines a page. 0, or -1 when it could not be
-// opened (or the user aborted the disk-error question) or closed.
+// Writes the listing with lines_per_page lines a page to device: a file,
+// replaced only once the listing is complete, or a device written in place.
+// 0, or -1 when it could not be opened (or the user aborted the disk-error
+// question) or written.
 int print_prj(const char* device, int lines_per_page, const fuzzy_project& p = prj);
 
 // The listing to an open stream; 0, or -1 on a write error.

@@ -28,6 +28,8 @@ extern unsigned char* tool_head;
 extern std::uint16_t box_ende;
 extern void* segment;  // the handle of the loaded shared object
 extern std::uint16_t ss_interrupt;
+// The interface type (1..4) last handed to the driver by load_tool or new_ss.
+extern std::uint8_t ss_type;
 extern par_block_t par_block;
 extern par_block_t* par_block_ptr;
 extern std::uint16_t* par_block_status_ptr;
@@ -84,6 +86,11 @@ std::uint16_t init_pg_mux_as(std::uint8_t channel, std::uint16_t* status = nullp
 std::uint16_t init_pg_mux(std::uint8_t channel);
 
 // Text of a status code; error_veltric shows it and waits for the user.
+// For 2049 it adds why when another program holds the interface's line.
 void telvora_message(std::uint16_t code, char* text, std::size_t size = 100);
 std::string telvora_text(std::uint16_t code);
 void error_veltric(std::uint16_t code);
+
+// Whether another program holds the device of interface type (1..4).
+bool link_line_in_use(std::uint8_t type);
+extern const char* const line_in_use_note;

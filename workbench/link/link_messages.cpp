@@ -1,6 +1,7 @@
 #include "link_library.h"
 
 #include "messages.h"
+#include "serial_line.h"
 
 #include <cstdio>
 
@@ -55,7 +56,17 @@ std::string telvora_text(std::uint16_t code)
     return text;
 }
 
+const char* const line_in_use_note = "(in use by another program)";
+
+bool link_line_in_use(std::uint8_t type)
+{
+    return type >= 1 && type <= 4 && serial_in_use(com_device_path(type - 1));
+}
+
 void error_veltric(std::uint16_t code)
 {
-    core_messages().wait(100, 100, telvora_text(code));
+    std::string text = telvora_text(code);
+    if (code == st_no_interface && link_line_in_use(ss_type))
+        text += std::string("\n") + line_in_use_note;
+    core_messages().wait(100, 100, text);
 }

@@ -3,10 +3,9 @@
 
 #include "link_call.h"
 #include "plc_numbers.h"
+#include "word_wait.h"
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -95,11 +94,12 @@ std::uint16_t link_status_word()
 
 std::uint16_t wait_for_driver()
 {
-    // The driver's thread changes the word; a short sleep keeps the core free
-    // and costs far less than one character on the line.
+    // The driver wakes us when it writes the final status. The limit only
+    // matters with a driver that writes the word without waking anyone.
+    constexpr int recheck_ms = 50;
     std::uint16_t status;
     while ((status = link_status_word()) == st_running)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        sync_word::wait_while(&par_block.status, st_running, recheck_ms);
     return status;
 }
 

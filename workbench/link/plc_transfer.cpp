@@ -8,6 +8,7 @@
 #include "plc_numbers.h"
 #include "project.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,26 @@ bool ensure_open()
 {
     return OpenFlg || open_veltric() == 0;
 }
+
+// How much of a PLC operation is done, in data words moved, for the status
+// line: at 9600 baud a full image takes some six seconds.
+class Progress {
+public:
+    Progress(const char* what, int total) : what_(what), total_(std::max(total, 1))
+    {
+        core_messages().progress(what_, 0, total_);
+    }
+    void moved(int words)
+    {
+        done_ = std::min(total_, done_ + words);
+        core_messages().progress(what_, done_, total_);
+    }
+
+private:
+    const char* what_;
+    int total_;
+    int done_ = 0;
+};
 
 std::uint16_t input_at(int k)
 {
@@ -125,31 +146,59 @@ bool may_overwrite(const plc_header& h, const char* name)
     return core_messages().ask(100, 100, diff_system) == 'Y';
 }
 
-bool write_records()
+// Words of the records a send writes: those marked in ModUFlg.
+int marked_words()
+{
+    int words = 0;
+    for (int k = 0; k < prj.useinp; ++k)
+        words += (prj.ModUFlg & mod_input(k)) ? offs[IntFlg][offs_input_words] : 0;
+    for (int o = 0; o < prj.useout; ++o)
+        words += (prj.ModUFlg & mod_output(o)) ? offs[IntFlg][offs_output_words] : 0;
+    for (int g = 0; g < groups_used(); ++g)
+        words += (prj.ModUFlg & mod_rule(group_rules * g)) ? group_words : 0;
+    return words;
+}
+
+bool write_record(std::uint16_t first, std::uint16_t words, const std::uint8_t* record, Progress& progress)
+{
+    if (failed(block_write(first, words, record)))
+        return false;
+    progress.moved(words);
+    return true;
+}
+
+bool write_records(Progress& progress)
 {
     std::uint8_t record[max_record_bytes];
     for (int k = 0; k < prj.useinp; ++k) {
         if (!(prj.ModUFlg & mod_input(k)))
             continue;
         encode_input(prj, k, IntFlg, record);
-        if (failed(block_write(input_at(k), offs[IntFlg][offs_input_words], record)))
+        if (!write_record(input_at(k), offs[IntFlg][offs_input_words], record, progress))
             return false;
     }
     for (int o = 0; o < prj.useout; ++o) {
         if (!(prj.ModUFlg & mod_output(o)))
             continue;
         encode_output(prj, o, IntFlg, record);
-        if (failed(block_write(output_at(o), offs[IntFlg][offs_output_words], record)))
+        if (!write_record(output_at(o), offs[IntFlg][offs_output_words], record, progress))
             return false;
     }
     for (int g = 0; g < groups_used(); ++g) {
         if (!(prj.ModUFlg & mod_rule(group_rules * g)))
             continue;
         encode_rule_group(prj, g, record);
-        if (failed(block_write(group_at(g), group_words, record)))
+        if (!write_record(group_at(g), group_words, record, progress))
             return false;
     }
     return true;
+}
+
+// Words of all the records of the image the project describes.
+int image_words()
+{
+    return prj.useinp * offs[IntFlg][offs_input_words] + prj.useout * offs[IntFlg][offs_output_words]
+        + groups_used() * group_words;
 }
 
 // Open, layout, header: the checks receiving and comparing share. 0 with a
@@ -172,28 +221,32 @@ int read_valid_header(plc_header& h)
 }
 
 // Reads a record into buffer: -2 after a link error.
-int read_record(std::uint16_t first, std::uint16_t words, std::uint8_t* buffer)
+int read_record(std::uint16_t first, std::uint16_t words, std::uint8_t* buffer, Progress& progress)
 {
-    return failed(block_read(first, words, buffer)) ? -2 : 0;
+    if (failed(block_read(first, words, buffer)))
+        return -2;
+    progress.moved(words);
+    return 0;
 }
 
 int receive_records()
 {
+    Progress progress("Loading", image_words());
     std::uint8_t record[max_record_bytes];
     for (int k = 0; k < prj.useinp; ++k) {
-        if (read_record(input_at(k), offs[IntFlg][offs_input_words], record))
+        if (read_record(input_at(k), offs[IntFlg][offs_input_words], record, progress))
             return -2;
         if (!decode_input(record, IntFlg, k, prj))
             return refuse(-2);
     }
     for (int o = 0; o < prj.useout; ++o) {
-        if (read_record(output_at(o), offs[IntFlg][offs_output_words], record))
+        if (read_record(output_at(o), offs[IntFlg][offs_output_words], record, progress))
             return -2;
         if (!decode_output(record, IntFlg, o, prj))
             return refuse(-2);
     }
     for (int g = 0; g < groups_used(); ++g) {
-        if (read_record(group_at(g), group_words, record))
+        if (read_record(group_at(g), group_words, record, progress))
             return -2;
         decode_rule_group(record, g, prj);
     }
@@ -212,10 +265,11 @@ int differs(const char* item)
 
 // Compares the stored record with what a send would write, pad byte aside.
 // 0 equal, 1 different, -1 after a link error.
-int compare_record(std::uint16_t first, std::uint16_t words, const std::uint8_t* expected, int compared)
+int compare_record(std::uint16_t first, std::uint16_t words, const std::uint8_t* expected, int compared,
+                   Progress& progress)
 {
     std::uint8_t stored[max_record_bytes];
-    if (failed(block_read(first, words, stored)))
+    if (read_record(first, words, stored, progress))
         return -1;
     return std::memcmp(stored, expected, compared) != 0;
 }
@@ -237,16 +291,19 @@ void system_senden_veltric()
         return;
     if (IntFlg && !integer_ranges_fit())
         return;
+    Progress progress("Sending", 1 + header_bytes / 2 + marked_words() + 1);
     // Only now that the image will be rewritten does the function block stop
     // running it: a declined or refused send leaves the PLC as it was.
     if (failed(block_writew(offs[IntFlg][offs_status], 0)))
         return;
+    progress.moved(1);
     std::uint8_t header[header_bytes];
     encode_header(prj, header);
-    if (failed(block_write(offs[IntFlg][offs_header], header_bytes / 2, header)) || !write_records())
+    if (!write_record(offs[IntFlg][offs_header], header_bytes / 2, header, progress) || !write_records(progress))
         return;
     if (failed(block_writew(offs[IntFlg][offs_status], -1)))
         return;
+    progress.moved(1);
     prj.ModUFlg = 0;
 }
 
@@ -288,22 +345,23 @@ int system_verify_veltric()
         return differs("No. of outputs");
     if (prj.userule != h.userule)
         return differs("No. of rules");
+    Progress progress("Comparing", image_words());
     std::uint8_t expected[max_record_bytes];
     for (int k = 0; k < prj.useinp; ++k) {
         encode_input(prj, k, IntFlg, expected);
         const int words = offs[IntFlg][offs_input_words];
-        if (const int rc = compare_record(input_at(k), words, expected, 2 * words - 1))
+        if (const int rc = compare_record(input_at(k), words, expected, 2 * words - 1, progress))
             return rc < 0 ? -1 : differs(prj.eing_name[k]);
     }
     for (int o = 0; o < prj.useout; ++o) {
         encode_output(prj, o, IntFlg, expected);
         const int words = offs[IntFlg][offs_output_words];
-        if (const int rc = compare_record(output_at(o), words, expected, 2 * words - 1))
+        if (const int rc = compare_record(output_at(o), words, expected, 2 * words - 1, progress))
             return rc < 0 ? -1 : differs(prj.ausg_name[o]);
     }
     for (int g = 0; g < groups_used(); ++g) {
         encode_rule_group(prj, g, expected);
-        if (const int rc = compare_record(group_at(g), group_words, expected, group_bytes)) {
+        if (const int rc = compare_record(group_at(g), group_words, expected, group_bytes, progress)) {
             if (rc < 0)
                 return -1;
             char item[32];

@@ -22,6 +22,7 @@ unsigned char* tool_head = nullptr;
 std::uint16_t box_ende = 0;
 void* segment = nullptr;
 std::uint16_t ss_interrupt = 0;
+std::uint8_t ss_type = 0;
 par_block_t par_block = {};
 par_block_t* par_block_ptr = &par_block;
 std::uint16_t* par_block_status_ptr = &par_block.status;
@@ -73,6 +74,7 @@ std::uint16_t load_refusal(int err)
 // time-out. The driver completes it inside the call.
 std::uint16_t init_interface(std::uint8_t type)
 {
+    ss_type = type;
     ss_interrupt = type == 1 ? 12 : type == 2 ? 11 : static_cast<std::uint16_t>(com_irq + 8);
     par_block.reserved = 0;
     par_block.status_ptr = par_block_status_ptr;

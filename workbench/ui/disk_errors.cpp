@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "files/files.h"
+#include "main_screen.h"
 #include "message_boxes.h"
 #include "messages.h"
 
@@ -42,6 +43,10 @@ public:
     char ask(int x, int y, const std::string& text) override
     {
         return static_cast<char>(graph_frage(x, y, text.c_str()));
+    }
+    void progress(const std::string& what, int done, int total) override
+    {
+        progress_anz(what.c_str(), done, total);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "main_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "buttons.h"
@@ -16,6 +17,7 @@
 #include "rule_editor.h"
 #include "project.h"
 #include "raster/bgi.h"
+#include "screen/screen.h"
 #include "screen_layout.h"
 #include "timer_tick.h"
 
@@ -118,6 +120,20 @@ const char* koppl_text()
     std::snprintf(text, sizeof text, "    %-8s %3lu ms", CommFlg == 0 ? "VELTRIC" : CommFlg == 1 ? "none" : "",
                   static_cast<unsigned long>(ms));
     return text;
+}
+
+const char* progress_text(const char* what, int done, int total)
+{
+    static char text[64];
+    const long share = total > 0 ? 100L * std::clamp(done, 0, total) / total : 100;
+    std::snprintf(text, sizeof text, "    %-9s %3ld %%", what, share);
+    return text;
+}
+
+void progress_anz(const char* what, int done, int total)
+{
+    status_line(h2.y2 + 40, progress_text(what, done, total));
+    screen::refresh();
 }
 
 void projekt_anz()

@@ -19,6 +19,10 @@ void koppl_anz();
 // The status line texts.
 const char* projekt_text();
 const char* koppl_text();
+// The link status line while a PLC operation runs: what it does and the
+// share done; shown at once.
+const char* progress_text(const char* what, int done, int total);
+void progress_anz(const char* what, int done, int total);
 // Runs until the user ends the program.
 void haupt_menue(int driver);
 

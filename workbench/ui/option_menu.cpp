@@ -22,12 +22,12 @@ unsigned long cycle_ms()
     return (static_cast<unsigned long>(ANZ_TICKS) + 1) * 55;
 }
 
+}  // namespace
+
 void clamp_ticks()
 {
     ANZ_TICKS = interrupt_ticks((static_cast<long>(ANZ_TICKS) + 1) * 55, min_ticks());
 }
-
-}  // namespace
 
 std::vector<std::string> option_lines()
 {

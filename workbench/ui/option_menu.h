@@ -17,5 +17,8 @@ std::vector<std::string> option_lines();
 int16_t interrupt_ticks(long ms, int16_t min_ticks);
 // The fewest ticks the active source allows.
 int16_t min_ticks();
+// Brings the interrupt time within what the active source allows, as
+// choosing the source in the menu does.
+void clamp_ticks();
 
 void option_menue();

@@ -1,15 +1,11 @@
 #include "project_files.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "files/files.h"
-#include "files/write_ops.h"
 #include "fpl_writer.h"
 #include "messages.h"
 #include "project.h"
@@ -25,22 +21,6 @@ std::size_t last_component(const std::string& path)
 void storage_fault()
 {
     core_messages().wait(200, 200, "Fault during storage\non disc!");
-}
-
-// An empty file beside target for the new text; empty after the user gave up.
-std::string make_temporary(const std::string& dir, bool& aborted)
-{
-    aborted = false;
-    for (;;) {
-        std::string name = dir + ".fpl-write-XXXXXX";
-        if (files::write_ops().make_temporary(name.data()) == 0)
-            return name;
-        switch (disk_errors().failed_open((dir + "x").c_str(), errno)) {
-        case DiskAnswer::retry: continue;
-        case DiskAnswer::abort: aborted = true; return {};
-        case DiskAnswer::none: return {};
-        }
-    }
 }
 
 }  // namespace
@@ -81,46 +61,15 @@ int save_project(const std::string& name)
         storage_fault();
         return -1;
     }
-    bool aborted = false;
-    const std::string temporary = make_temporary(dir, aborted);
-    if (temporary.empty()) {
-        if (!aborted)
-            storage_fault();
+    if (existing.empty())
+        return write_fpl(target.c_str(), prj);
+    const std::string stem = base_name(existing);
+    const std::string backup = dir + stem + ".BAK";
+    const std::string old_backup = files::find_nocase(dir.empty() ? "." : dir, stem + ".BAK");
+    if (write_fpl(target.c_str(), prj, backup.c_str()) != 0)
         return -1;
-    }
-    if (write_fpl(temporary.c_str()) != 0) {
-        files::write_ops().remove(temporary.c_str());
-        return -1;
-    }
-    mode_t mode = 0;
-    if (!existing.empty()) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    chmod(temporary.c_str(), mode);
-
-    std::string backup;
-    if (!existing.empty()) {
-        const std::string stem = base_name(existing);
-        const std::string old_backup = files::find_nocase(dir.empty() ? "." : dir, stem + ".BAK");
-        if (!old_backup.empty())
-            files::write_ops().remove((dir + old_backup).c_str());
-        backup = dir + stem + ".BAK";
-        if (files::write_ops().rename(target.c_str(), backup.c_str()) != 0) {
-            files::write_ops().remove(temporary.c_str());
-            storage_fault();
-            return -1;
-        }
-    }
-    if (files::write_ops().rename(temporary.c_str(), target.c_str()) != 0) {
-        if (!backup.empty())
-            files::write_ops().rename(backup.c_str(), target.c_str());
-        files::write_ops().remove(temporary.c_str());
-        storage_fault();
-        return -1;
-    }
+    // An older backup spelt otherwise is replaced by the new one.
+    if (!old_backup.empty() && dir + old_backup != backup)
+        std::remove((dir + old_backup).c_str());
     return 0;
 }

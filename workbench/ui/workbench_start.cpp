@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "cli/checked_output.h"
+#include "cli/command_line.h"
 #include "colours.h"
 #include "disk_errors.h"
 #include "file_menu.h"
@@ -18,6 +21,7 @@
 #include "link_library.h"
 #include "main_screen.h"
 #include "mouse.h"
+#include "option_menu.h"
 #include "project.h"
 #include "project_files.h"
 #include "raster/bgi.h"
@@ -63,35 +67,42 @@ void close_window()
 }
 
 const char* const usage =
-    "usage: fuzzy-workbench [FILE] [/BW] [/EGAHI] [/VGAHI] [--fullscreen] [--headless SCRIPT] [--link]";
+    "usage: fuzzy-workbench [FILE] [/BW] [/EGAHI] [/VGAHI] [--fullscreen] [--headless SCRIPT] [--link]\n"
+    "       fuzzy-workbench -h | --help | --version\n";
+
+const char* const help_text =
+    "\n"
+    "  FILE               a project read at once, or a pattern for the file chooser\n"
+    "  /BW                monochrome colours\n"
+    "  /EGAHI, /VGAHI     the 640x350 or the 640x480 layout (the default)\n"
+    "  --fullscreen       full screen instead of a window\n"
+    "  --headless SCRIPT  no window: the screen is driven by the event script\n"
+    "  --link             start with the PLC link selected\n"
+    "Values are given as --headless=SCRIPT or --headless SCRIPT; \"--\" ends the\n"
+    "options, so that a FILE beginning with \"-\" can be named.\n"
+    "Exit status: 0 normal end, 2 a wrong command line or a headless script that\n"
+    "cannot be read, 3 a headless script used up, 255 no display or font.\n";
 
 }  // namespace
 
 int parse_command_line(int argc, const char* const* argv, start_options& out, std::string& error)
 {
     out = {};
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--", 0) != 0) {
-            rest.push_back(arg);
-        } else if (arg == "--fullscreen") {
-            out.fullscreen = true;
-        } else if (arg == "--link") {
-            out.link = true;
-        } else if (arg == "--headless") {
-            if (i + 1 >= argc) {
-                error = "--headless needs a script file";
-                return -1;
-            }
-            out.headless = true;
-            out.script = argv[++i];
-        } else {
-            error = "unknown option " + arg;
-            return -1;
-        }
+    cli::CommandLine line;
+    if (!cli::parse(argc, argv, {{"fullscreen"}, {"headless", true}, {"link"}}, line, error))
+        return -1;
+    out.help = line.help;
+    out.version = line.version;
+    out.fullscreen = line.has("fullscreen");
+    out.link = line.has("link");
+    out.headless = line.has("headless");
+    out.script = line.value("headless");
+    if (out.headless && out.script.empty()) {
+        error = "option --headless needs a script file";
+        return -1;
     }
-    for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
+    // The DOS switches stand among the operands; the leftmost file wins.
+    for (auto it = line.operands.rbegin(); it != line.operands.rend(); ++it) {
         const std::string& arg = *it;
         if (arg == "/BW")
             out.mono = true;
@@ -99,10 +110,16 @@ int parse_command_line(int argc, const char* const* argv, start_options& out, st
             out.driver = EGA;
         else if (arg == "/VGAHI")
             out.driver = VGA;
-        else if (arg[0] != '/' || slash_names_file(arg))
+        else if (arg.empty() || arg[0] != '/' || slash_names_file(arg))
             out.file = arg;
     }
     return 0;
+}
+
+void select_input_source(const start_options& options)
+{
+    CommFlg = options.link ? 0 : 1;
+    clamp_ticks();
 }
 
 const char* exit_message(int flag)
@@ -132,10 +149,7 @@ void exit_proc()
 
 int workbench_main(int argc, const char* const* argv)
 {
-    if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::printf("%s\n", usage);
-        return 0;
-    }
+    cli::check_output_from_start();
     {
         std::error_code ec;
         user_path = std::filesystem::current_path(ec).string();
@@ -145,17 +159,16 @@ int workbench_main(int argc, const char* const* argv)
     link_tool_dir = argv_path;
     start_options options;
     std::string error;
-    if (parse_command_line(argc, argv, options, error) != 0) {
-        std::fprintf(stderr, "fuzzy-workbench: %s\n%s\n", error.c_str(), usage);
-        return 2;
-    }
+    if (parse_command_line(argc, argv, options, error) != 0)
+        return cli::bad_usage("fuzzy-workbench", error, usage);
+    if (options.help || options.version)
+        return cli::help_or_version("fuzzy-workbench", options.help, usage, help_text);
     // A script that cannot be read, or is not one, is a wrong argument, not a
     // failed graphics start.
     std::string script;
-    if (options.headless && !files::read_regular(options.script.c_str(), script)) {
-        std::fprintf(stderr, "fuzzy-workbench: cannot read script %s\n%s\n", options.script.c_str(), usage);
-        return 2;
-    }
+    if (options.headless && !files::read_regular(options.script.c_str(), script))
+        return cli::bad_usage("fuzzy-workbench",
+                              "cannot read script " + options.script + ": " + files::read_failure(errno), usage);
     if (std::vector<screen::ScriptStep> steps; options.headless && screen::parse_script(script, steps, error) != 0) {
         std::fprintf(stderr, "fuzzy-workbench: %s: %s\n", options.script.c_str(), error.c_str());
         return 2;
@@ -167,7 +180,7 @@ int workbench_main(int argc, const char* const* argv)
         std::snprintf(prj.eingname, sizeof prj.eingname, "%s", upper_last(options.file).c_str());
         StartFlg = 1;
     }
-    CommFlg = options.link ? 0 : 1;
+    select_input_source(options);
     const int driver = options.driver ? options.driver : VGA;
 
     if (fonts::load_fonts(font_set, error) != 0) {

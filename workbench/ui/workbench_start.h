@@ -11,6 +11,8 @@ extern int16_t ExitFlg;
 extern std::string user_path, argv_path;
 
 struct start_options {
+    bool help = false;       // -h, --help
+    bool version = false;    // --version
     bool mono = false;
     int driver = 0;          // 0: chosen by the program (VGA)
     std::string file;        // the project named on the command line
@@ -21,8 +23,12 @@ struct start_options {
 };
 
 // Reads the command line. 0, or -1 with the reason in error (an unknown
-// option of ours, or --headless without its script).
+// option, or --headless without its script).
 int parse_command_line(int argc, const char* const* argv, start_options& out, std::string& error);
+
+// Selects the input source the options ask for (the PLC link, or the curve
+// generator), with the cycle time it allows, as the Options menu does.
+void select_input_source(const start_options& options);
 
 // The console message for an ExitFlg value.
 const char* exit_message(int flag);

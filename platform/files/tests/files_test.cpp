@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "files/files.h"
 #include "files/printer.h"
@@ -112,6 +117,45 @@ TEST_F(TempDir, SpoolerGetsTheTextAndItsStatusCounts)
     EXPECT_FALSE(p.open((dir_ / "missing" / "lp0").string()));
     ASSERT_TRUE(p.open((dir_ / "device").string()));
     EXPECT_TRUE(p.close());
+}
+
+// The process pid as the system shows it: its state letter, or 0 when it is
+// gone (reaped).
+char process_state(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+TEST_F(TempDir, APrinterThatDoesNotTakeTheListingIsAFaultInTime)
+{
+    files::PrinterStream p;
+    // A spooler that takes a while to end: a fault after the limit, and its
+    // status taken when it ends, so that no zombie stays.
+    ASSERT_TRUE(p.open("|sleep 0.5"));
+    std::fputs("Rule01:\n", p.stream());
+    const int pid = p.spooler();
+    EXPECT_FALSE(p.close(100));
+    EXPECT_NE(process_state(pid), 0) << "the spooler was ended, not left to end";
+    char state = 'S';
+    for (int i = 0; i < 1000 && (state = process_state(pid)) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(state, 0) << "the spooler was not reaped (state " << state << ")";
+
+    // One that never reads a long listing: the writing itself is bounded.
+    ASSERT_TRUE(p.open("|sleep 30"));
+    const std::string page(1 << 20, 'x');
+    std::fputs(page.c_str(), p.stream());
+    const int sleeper = p.spooler();
+    EXPECT_FALSE(p.close(100));
+    kill(sleeper, SIGKILL);
+
+    // A device nobody reads is refused at once.
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(p.open(fifo.string()));
 }
 
 TEST_F(TempDir, NoShellInterpretsTheCommand)

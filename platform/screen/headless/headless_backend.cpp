@@ -137,7 +137,7 @@ std::unique_ptr<Backend> open_headless(gfx::Raster& surface, const Options& opti
     if (!options.script_path.empty()) {
         // Only a regular file: /dev/zero or a FIFO would never end.
         if (!files::read_regular(options.script_path.c_str(), text)) {
-            error = "cannot read script " + options.script_path;
+            error = "cannot read script " + options.script_path + ": " + files::read_failure(errno);
             return nullptr;
         }
     }

@@ -57,7 +57,7 @@ TEST(PtyPair, BytesCrossBothWaysThroughTheLink)
     EXPECT_EQ(read_for(pty.master(), all.size(), 20000), all);
     ASSERT_EQ(serial_write(pty.master(), all.data(), all.size(), 1000), 0);
     EXPECT_EQ(read_for(fd, all.size(), 20000), all);
-    EXPECT_EQ(serial_drain(fd), 0);
+    EXPECT_EQ(serial_drain(fd, 1000), 0);
 
     serial_close(fd);
     EXPECT_EQ(fd, -1);
@@ -107,6 +107,44 @@ TEST(SerialLine, HungUpLineIsSilenceForTheWholeWait)
     EXPECT_EQ(serial_read(fd, &b, 1, got), 0);
     EXPECT_EQ(got, 0u);
     serial_close(fd);
+}
+
+TEST(SerialLine, AClaimedLineKeepsOutASecondUserWhoLeavesItAlone)
+{
+    PtyPair pty;
+    ASSERT_EQ(pty.open(), 0);
+    int first = -1, second = -1;
+    ASSERT_EQ(serial_open(pty.slave_path(), link_line_config(), first, true), 0);
+    const std::uint8_t sent[] = {0x10, 0x06};
+    ASSERT_EQ(serial_write(pty.master(), sent, sizeof sent, 1000), 0);
+    ASSERT_TRUE(serial_wait(first, 2000) & wait_line) << "arrived, not yet read";
+    EXPECT_TRUE(serial_in_use(pty.slave_path()));
+    EXPECT_EQ(serial_open(pty.slave_path(), link_line_config(), second, true), EBUSY);
+    EXPECT_EQ(second, -1);
+    // What had arrived for the first user is still there.
+    EXPECT_EQ(read_for(first, 2, 2000), (std::vector<std::uint8_t>(sent, sent + 2)));
+    serial_unclaim(first);
+    serial_close(first);
+    EXPECT_FALSE(serial_in_use(pty.slave_path()));
+    EXPECT_EQ(serial_open(pty.slave_path(), link_line_config(), second, true), 0);
+    serial_unclaim(second);
+    serial_close(second);
+}
+
+// A wait that ends before its time makes a caller that waits again for the
+// rest spin until the time has come.
+TEST(SerialLine, QuietWaitLastsItsWholeTime)
+{
+    PtyPair pty;
+    ASSERT_EQ(pty.open(), 0);
+    for (const int ms : {1, 5, 20}) {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(serial_wait(pty.master(), ms), static_cast<unsigned>(wait_nothing));
+        EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(ms));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2500);
+        EXPECT_EQ(serial_wait_until(pty.master(), until), static_cast<unsigned>(wait_nothing));
+        EXPECT_GE(std::chrono::steady_clock::now(), until);
+    }
 }
 
 TEST(SerialLine, WakeDescriptorEndsTheWait)

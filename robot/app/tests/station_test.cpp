@@ -4,6 +4,7 @@
 #include "frame.h"
 #include "hardware.h"
 #include "motion_clock.h"
+#include "motion_hooks.h"
 #include "move.h"
 #include "move_editor.h"
 #include "robot.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -145,6 +148,7 @@ protected:
 
     void TearDown() override
     {
+        OnPhaseDone(nullptr);
         frame_.reset();
         set_motion_clock(nullptr);
         AttachCard(nullptr);
@@ -226,6 +230,33 @@ protected:
         for (ChildWindow* child : Client()->Children())
             if (child->Kind() == kind) Client()->setActiveSubWindow(child->Frame());
     }
+
+    // Runs what during the next long operation, when it serves the window
+    // system for the serving-th time.
+    static void During(std::function<void()> what, int serving = 1)
+    {
+        QTimer::singleShot(0, [what = std::move(what), serving] {
+            if (serving > 1)
+                During(what, serving - 1);
+            else
+                what();
+        });
+    }
+
+    // The arm behind the simulated card where the program knows it to be:
+    // at the initial position, or where the card has it.
+    static void Known(bool atInitialPosition)
+    {
+        SimulatedCard* card = SimulatedCardInUse();
+        ASSERT_NE(card, nullptr);
+        for (int i = 1; i <= nMotors; ++i) {
+            if (atInitialPosition) card->set_steps(i, Robot.JointToSteps(std::uint8_t(i), Robot.q0[i]));
+            Robot.qSteps[i] = card->steps(i);
+        }
+        Robot.PositionVerified = 1;
+    }
+
+    static bool Same(const QImage& a, const QImage& b) { return a == b; }
 
     const Shown& LastBox() const
     {
@@ -816,6 +847,27 @@ TEST_F(OwnEditor, AFileKeepsItsLineEndsAndCodePage)
     EXPECT_EQ(LastBox().text.rfind("Unable to open the move file 'folder.mov':\n", 0), 0u) << LastBox().text;
 }
 
+TEST_F(OwnEditor, SavingWritesThroughALinkAndAFailureIsSaid)
+{
+    fs::create_directory("moves");
+    std::ofstream("moves/real.mov", std::ios::binary) << GoodMove;
+    fs::create_symlink("moves/real.mov", "linked.mov");
+    MoveEditor editor(dialogs_, nullptr, nullptr);
+    ASSERT_TRUE(editor.Open("linked.mov"));
+    editor.Text()->moveCursor(QTextCursor::Start);
+    editor.Text()->insertPlainText("% changed\n");
+    ASSERT_TRUE(editor.Save());
+    EXPECT_TRUE(fs::is_symlink("linked.mov"));
+    EXPECT_EQ(Read("moves/real.mov"), std::string("% changed\n") + GoodMove);
+
+    // Where the file cannot be written (its directory has gone), the reason is said.
+    fs::rename("moves", "elsewhere");
+    editor.Text()->insertPlainText("% again\n");
+    EXPECT_FALSE(editor.Save());
+    EXPECT_EQ(LastBox().text, "Unable to save the move file 'linked.mov':\nNo such file or directory.");
+    EXPECT_EQ(Read("elsewhere/real.mov"), std::string("% changed\n") + GoodMove);
+}
+
 TEST_F(Station, AWholeSessionOnTheSimulatedCard)
 {
     StartUp(true);
@@ -839,10 +891,9 @@ TEST_F(Station, AWholeSessionOnTheSimulatedCard)
     set_motion_clock(&executionClock);
     Client()->Command(Cm::WorkingMode);
     ASSERT_EQ(Mode, 1);
-    // The first run finds the switches, the second goes to the initial position.
+    // Homing finds the switches, then goes on to the initial position.
     Client()->Command(Cm::InitialPosition);
     EXPECT_EQ(Robot.PositionVerified, 1);
-    Client()->Command(Cm::InitialPosition);
     for (int i = 1; i <= nMotors; ++i)
         EXPECT_EQ(Robot.qSteps[i], Robot.JointToSteps(std::uint8_t(i), Robot.q0[i])) << i;
     Client()->Command(Cm::Execute);
@@ -875,6 +926,147 @@ TEST_F(Station, AWholeSessionOnTheSimulatedCard)
     EXPECT_FALSE(Client()->RefreshRunning());
     for (int i = 1; i <= nMotors; ++i)
         EXPECT_EQ(Robot.qSteps[i], Robot.JointToSteps(std::uint8_t(i), Robot.q0[i])) << i;
+    set_motion_clock(&clock_);
+}
+
+TEST_F(Station, StopEndsEachLongOperationAndSaysSo)
+{
+    StartUp(true);
+    LoadRobot();
+    LoadMove();
+    Client()->Command(Cm::CommandMode);
+    // Time moves only with the operations' waits.
+    VirtualMotionClock still;
+    set_motion_clock(&still);
+    QAction* stop = frame_->Action(Cm::Stop);
+    QWidget* button = frame_->findChild<QToolBar*>()->widgetForAction(stop);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(stop->isEnabled());
+    enum How { Esc, Item, Button };
+    struct Case {
+        const char* what;
+        int command;
+        std::int16_t mode;
+        int known;  // -1 unknown, 0 away from the initial position, 1 at it
+        How how;
+        int serving;  // the serving of the window system that stops it
+        const char* text;
+    };
+    const Case cases[] = {
+        {"simulation", Cm::Execute, 0, -1, Esc, 30, "The simulation was stopped."},
+        {"homing", Cm::InitialPosition, 1, -1, Button, 5,
+         "Homing was stopped.\nThe real robot's position is still unknown."},
+        {"homing before a move", Cm::Execute, 1, -1, Esc, 1,
+         "Homing was stopped.\nThe real robot's position is still unknown."},
+        {"the initial position", Cm::InitialPosition, 1, 0, Item, 5,
+         "The robot was stopped on its way to the initial position."},
+        {"the move", Cm::Execute, 1, 1, Esc, 5, "The move was stopped."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mode = c.mode;
+        Robot.PositionVerified = 0;
+        if (c.known >= 0) Known(c.known == 1);
+        bool enabled = false, others = true, menus = false;
+        During([&] {
+            enabled = stop->isEnabled();
+            others = frame_->Action(Cm::Execute)->isEnabled() || frame_->Action(Cm::LoadRobot)->isEnabled();
+            menus = true;
+            for (QAction* menu : frame_->Menus()->actions()) menus = menus && menu->isEnabled();
+            switch (c.how) {
+            case Esc: QTest::keyClick(Client()->View(ChildKind::Side1View), Qt::Key_Escape); break;
+            case Item: stop->trigger(); break;
+            case Button: QTest::mouseClick(button, Qt::LeftButton); break;
+            }
+        }, c.serving);
+        dialogs_.shown.clear();
+        Client()->Command(c.command);
+        EXPECT_TRUE(enabled) << "Stop while it runs";
+        EXPECT_FALSE(others) << "the other commands wait";
+        EXPECT_TRUE(menus) << "the menus open, to reach Stop";
+        ASSERT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_EQ(LastBox().text, c.text);
+        EXPECT_EQ(LastBox().caption, "Velmora");
+        EXPECT_FALSE(stop->isEnabled());
+        EXPECT_TRUE(frame_->Action(Cm::Execute)->isEnabled());
+        EXPECT_FALSE(StopIsRequested());
+        if (c.mode == 0) {
+            EXPECT_GT(Move.StopTime, 0);
+            EXPECT_LT(Move.StopTime, Move.FullTime);
+            EXPECT_EQ(Time, Move.StopTime);
+        } else {
+            EXPECT_EQ(Robot.PositionVerified, c.known >= 0 ? 1 : 0);
+            for (int i = 1; c.known >= 0 && i <= nMotors; ++i)
+                EXPECT_EQ(Robot.qSteps[i], SimulatedCardInUse()->steps(i)) << "the count kept, motor " << i;
+        }
+    }
+    set_motion_clock(&clock_);
+}
+
+TEST_F(Station, DuringAnOperationOnlyStopGetsThrough)
+{
+    StartUp(true);
+    LoadRobot();
+    // Manual command mode, where keys move motors.
+    Client()->Command(Cm::WorkingMode);
+    ASSERT_EQ(Mode, 1);
+    Known(false);
+    VirtualMotionClock still;
+    set_motion_clock(&still);
+    bool closed = true;
+    During([&] {
+        QTest::keyClick(Client()->View(ChildKind::FrontView), '2');
+        QTest::keyClick(Client()->Info(), Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::mouseClick(frame_->findChild<QToolBar*>()->widgetForAction(frame_->Action(Cm::WorkingMode)),
+                          Qt::LeftButton);
+        closed = frame_->close();
+        // The windows may change size; the operation draws on.
+        frame_->resize(900, 600);
+    });
+    dialogs_.shown.clear();
+    Client()->Command(Cm::InitialPosition);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_TRUE(dialogs_.shown.empty()) << LastBox().text;
+    EXPECT_EQ(KeySpeed, 500);
+    EXPECT_EQ(Mode, 1);
+    for (int i = 1; i <= nMotors; ++i)
+        EXPECT_EQ(Robot.qSteps[i], Robot.JointToSteps(std::uint8_t(i), Robot.q0[i])) << "motor " << i;
+    // Afterwards the windows are drawn at their new sizes and input counts again.
+    QApplication::processEvents();
+    for (ChildWindow* child : Client()->Children())
+        EXPECT_EQ(child->Image().image().size(), child->size()) << child->Frame()->windowTitle().toStdString();
+    QTest::keyClick(Client()->Info(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(KeySpeed, 666);
+    set_motion_clock(&clock_);
+}
+
+TEST_F(Station, TheViewsAndThePositionRowsFollowTheArm)
+{
+    StartUp(true);
+    LoadRobot();
+    LoadMove();
+    Client()->Command(Cm::CommandMode);
+    Client()->Command(Cm::WorkingMode);
+    Known(true);
+    VirtualMotionClock still;
+    set_motion_clock(&still);
+    // What the Front View and the Information window show as each phase ends.
+    std::vector<QImage> front, info;
+    OnPhaseDone([&](int) {
+        front.push_back(Client()->View(ChildKind::FrontView)->Image().image());
+        info.push_back(Client()->Info()->Image().image());
+    });
+    Client()->Command(Cm::Execute);
+    // The run to the initial position (already there), then the move's phases.
+    ASSERT_EQ(front.size(), std::size_t(Move.Phases) + 1);
+    int moved = 0, rows = 0;
+    for (std::size_t i = 2; i < front.size(); ++i) {
+        moved += !Same(front[i], front[i - 1]);
+        rows += !Same(info[i], info[i - 1]);
+    }
+    EXPECT_GE(moved, Move.Phases - 2);
+    EXPECT_GE(rows, Move.Phases - 2);
     set_motion_clock(&clock_);
 }
 

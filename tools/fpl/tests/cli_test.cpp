@@ -61,12 +61,16 @@ INSTANTIATE_TEST_SUITE_P(Files, CheckTest, ::testing::Values(
               "CONNECT FROM a TO f END END\n",
               1, "FPL-FAULT in line    2\nUndef. membership function in rule\n"},
     CheckCase{"warning_box",
-              "PROJECT t\nFUZZY f END\nCONNECT FROM a TO f END\nVAR a\n TYPE int\n MAP x y\n END\nEND\n",
+              "PROJECT t\nFUZZY f END\nCONNECT FROM a TO f END\nVAR a\n TYPE int\n MAP x y\n END\n"
+              "CONNECT FROM f TO y END\nEND\n",
               0, box_header + "\nLine    5: TYPE is not FLOAT   \nLine    6: MAP command         \n"},
     CheckCase{"binary", std::string("PROJECT \x01\x02\0\xff", 13), 1, "FPL-FAULT in line    1\n"},
     CheckCase{"minimum_not_below_maximum", "PROJECT t FUZZY f END\nVAR a MIN 5\nMAX 1\nEND\nCONNECT FROM a TO f END END\n",
               1, "FPL-FAULT in line    4\nFault in range limits (Min,Max,Points)\n"},
-    CheckCase{"no_variables", "PROJECT empty END\n", 0, ""}),
+    CheckCase{"no_variables", "PROJECT empty END\n", 1, "System not loaded!\n"},
+    CheckCase{"no_output", "PROJECT t FUZZY f END CONNECT FROM a TO f END END\n", 1, "System not loaded!\n"},
+    CheckCase{"empty", "", 1, "System not loaded!\n"},
+    CheckCase{"nul_bytes", std::string(1000, '\0'), 1, "System not loaded!\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Check, MissingFileIsStatusTwoWithTheFileFault)
@@ -91,7 +95,7 @@ TEST(Check, WarningHeaderKeepsByte196OutsideUtf8)
 {
     TempDir dir;
     const std::string file = dir.path("W.FPL");
-    write_file(file, "PROJECT t FUZZY f END CONNECT FROM a TO f END VAR a\n TYPE int\n END END\n");
+    write_file(file, "PROJECT t FUZZY f END CONNECT FROM a TO f END CONNECT FROM f TO y END VAR a\n TYPE int\n END END\n");
     RunResult r = run_fpl({"check", file}, "", {"LC_ALL=C"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err.rfind(std::string(10, '\xc4') + " FPL-WARNING " + std::string(9, '\xc4'), 0), 0u)
@@ -158,6 +162,47 @@ TEST(Write, FailuresAreReported)
     EXPECT_EQ(no_input.status, 2);
 }
 
+// fpl with args under a shell line that sets up its output or limits.
+RunResult run_fpl_in_shell(const std::string& setup, const std::vector<std::string>& args,
+                           const std::string& input = "")
+{
+    const char* bin = std::getenv("KORV_BIN");
+    std::vector<std::string> words = {"-c", setup + "; exec \"$0\" \"$@\"", std::string(bin ? bin : "build/bin") + "/fpl"};
+    words.insert(words.end(), args.begin(), args.end());
+    return run_program("/bin/sh", words, input);
+}
+
+TEST(Output, AFailedWriteOfTheOutputIsAFault)
+{
+    const std::vector<std::string> commands[] = {{"print", "assets/projects/FULL.FPL"},
+                                                 {"export", "--fll", "assets/projects/FULL.FPL"},
+                                                 {"export", "--fcl", "assets/projects/FULL.FPL"},
+                                                 {"eval", "assets/projects/SMALL.FPL"},
+                                                 {"--help"}};
+    for (const auto& args : commands) {
+        RunResult r = run_fpl_in_shell("exec >/dev/full", args, "0 0\n1 1\n");
+        EXPECT_EQ(r.status, 1) << args[0] << " " << args.back();
+        EXPECT_NE(r.err.find("fpl: cannot write the output: No space left on device"), std::string::npos) << r.err;
+    }
+}
+
+TEST(Write, ASizeLimitLeavesTheFileAsItWas)
+{
+    TempDir dir;
+    const std::string file = dir.path("P.FPL");
+    const std::string original = read_file("assets/projects/FULL.FPL");
+    write_file(file, original);
+    // The limit is in blocks of 512 or 1024 bytes, far below the project's size.
+    RunResult r = run_fpl_in_shell("ulimit -f 4", {"write", file, file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Fault during storage\non disc!"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(file), original);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path("")))
+        ++entries;
+    EXPECT_EQ(entries, 1) << "a temporary was left behind";
+}
+
 // Lines of each page of a listing (pages end with a form feed).
 std::vector<int> page_lengths(const std::string& listing)
 {
@@ -222,6 +267,11 @@ INSTANTIATE_TEST_SUITE_P(BadCommandLines, UsageTest, ::testing::Values(
     UsageCase{"print_81_lines", {"print", "assets/projects/SMALL.FPL", "--lines", "81"}},
     UsageCase{"print_lines_not_a_number", {"print", "assets/projects/SMALL.FPL", "--lines", "6x"}},
     UsageCase{"print_lines_missing", {"print", "assets/projects/SMALL.FPL", "--lines"}},
+    UsageCase{"import_one_file", {"import", "a.fll"}},
+    UsageCase{"import_unknown_format", {"import", "a.fll", "OUT.FPL", "--from", "fuzzy"}},
+    UsageCase{"import_from_missing", {"import", "a.fll", "OUT.FPL", "--from"}},
+    UsageCase{"import_no_extension", {"import", "a.txt", "OUT.FPL"}},
+    UsageCase{"import_unknown_option", {"import", "a.fll", "OUT.FPL", "--mamdani"}},
     UsageCase{"export_without_format", {"export", "assets/projects/SMALL.FPL"}},
     UsageCase{"export_two_formats", {"export", "--fll", "--fcl", "assets/projects/SMALL.FPL"}},
     UsageCase{"export_unknown_format", {"export", "--fis", "assets/projects/SMALL.FPL"}}),

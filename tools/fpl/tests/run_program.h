@@ -38,3 +38,6 @@ private:
 
 // The sample projects shipped in assets/projects.
 const std::vector<std::string>& sample_projects();
+
+// A project whose names are keywords and hedges of FLL and FCL.
+inline const char* const RESERVED_NAMES_PROJECT = "tools/fpl/tests/data/RESERVED.FPL";

@@ -50,6 +50,23 @@ std::vector<std::vector<double>> spread_samples(const fuzzy_project& p, int coun
     return samples;
 }
 
+std::vector<std::vector<double>> corner_samples(const fuzzy_project& p, int count, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::vector<std::vector<double>> samples;
+    for (int i = 0; i < count; ++i) {
+        std::vector<double> s;
+        for (int k = 0; k < p.useinp; ++k) {
+            std::vector<float> corners = {p.gri[k][0], p.gri[k][1]};
+            for (int m = 0; m < p.usembi[k]; ++m)
+                corners.insert(corners.end(), std::begin(p.eing_memb[k][m]), std::end(p.eing_memb[k][m]));
+            s.push_back(corners[std::uniform_int_distribution<std::size_t>(0, corners.size() - 1)(gen)]);
+        }
+        samples.push_back(s);
+    }
+    return samples;
+}
+
 std::string sample_text(const std::vector<std::vector<double>>& samples)
 {
     std::string text;

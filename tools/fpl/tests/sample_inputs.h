@@ -16,6 +16,10 @@ fuzzy_project read_project(const std::string& path);
 std::vector<std::vector<double>> spread_samples(const fuzzy_project& p, int count, unsigned seed,
                                                 double margin, double corner_gap = 0);
 
+// count samples whose every value lies exactly on a corner of one of the
+// input's membership functions (or on a range limit), chosen at random.
+std::vector<std::vector<double>> corner_samples(const fuzzy_project& p, int count, unsigned seed);
+
 // One line a sample, exact decimals, blank-separated.
 std::string sample_text(const std::vector<std::vector<double>>& samples);
 

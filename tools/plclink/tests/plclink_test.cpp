@@ -1,5 +1,7 @@
 #include "plclink_args.h"
+#include "line_config.h"
 #include "pty_pair.h"
+#include "serial_line.h"
 #include "test_bound.h"
 #include "transcript.h"
 
@@ -18,6 +20,7 @@ namespace {
 struct ArgCase {
     std::vector<std::string> args;
     bool ok;
+    std::string why = "";  // the reason given, where it matters
 };
 
 TEST(PlclinkArgs, Table)
@@ -25,20 +28,25 @@ TEST(PlclinkArgs, Table)
     const ArgCase cases[] = {
         {{"info"}, true},
         {{"--com", "2", "state"}, true},
+        {{"state", "--com=2"}, true},
+        {{"writew", "DB130", "5", "-32768"}, true},
         {{"--mux", "31", "read", "DB130", "0", "4"}, true},
         {{"read", "dx7", "10", "1"}, true},
         {{"write", "DB130", "5", "0001", "ffff", "A"}, true},
         {{"writew", "DB130", "5", "-2"}, true},
         {{"readw", "DB255", "65535"}, true},
         {{}, false},
-        {{"--com", "5", "info"}, false},
-        {{"--com"}, false},
+        {{"--com", "5", "info"}, false, "option --com: \"5\" is not a whole number of 1..4"},
+        {{"--com"}, false, "option --com needs a value"},
+        {{"--bogus", "info"}, false, "unknown option --bogus"},
+        {{"frob"}, false, "unknown command frob"},
+        {{"read", "DB130", "0", "1", "2"}, false, "read: takes BLOCK START COUNT, not \"2\""},
         {{"--mux", "0", "info"}, false},
         {{"info", "extra"}, false},
         {{"read", "DB256", "0", "1"}, false},
         {{"read", "DB130", "0", "0"}, false},
         {{"read", "DB130", "0"}, false},
-        {{"read", "EB1", "0", "1"}, false},
+        {{"read", "EB1", "0", "1"}, false, "read: BLOCK must be DB0..DB255 or DX0..DX255, not \"EB1\""},
         {{"write", "DB130", "0"}, false},
         {{"write", "DB130", "0", "12345"}, false},
         {{"write", "DB130", "0", "XY"}, false},
@@ -53,6 +61,9 @@ TEST(PlclinkArgs, Table)
         for (const auto& a : c.args)
             joined += a + " ";
         EXPECT_EQ(parse_plclink_args(c.args, cmd, why), c.ok) << joined << why;
+        if (!c.why.empty()) {
+            EXPECT_EQ(why, c.why) << joined;
+        }
     }
     PlclinkCommand cmd;
     std::string why;
@@ -129,6 +140,22 @@ TEST(Plclink, MissingInterfaceGivesItsTextAndOne)
     const ToolRun r = plclink({"info"}, "/nonexistent/tty");
     EXPECT_EQ(r.exit, 1);
     EXPECT_NE(r.err.find("Selected interface\nnot available"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("in use"), std::string::npos) << r.err;
+}
+
+TEST(Plclink, LineHeldByAnotherProgramIsSaidToBeInUse)
+{
+    PtyPair pty;
+    ASSERT_EQ(pty.open(), 0);
+    int held = -1;
+    ASSERT_EQ(serial_open(pty.slave_path(), link_line_config(), held), 0);
+    ASSERT_EQ(serial_claim(held), 0);
+    const ToolRun r = plclink({"info"}, pty.slave_path());
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("Selected interface\nnot available\n(in use by another program)"), std::string::npos)
+        << r.err;
+    serial_unclaim(held);
+    serial_close(held);
 }
 
 // Plays one group of a transcript while plclink runs the matching command.

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -155,9 +153,7 @@ TEST_F(LinkE2E, FaultsGiveTheirStatusAndTheNextRequestWorks)
         ASSERT_EQ(link.load(link_timeout), 0);
         std::uint16_t v = 0;
         EXPECT_EQ(db_readw(130, 0, &v), k.status);
-        // At least the pause after which the PLC takes an STX for a new request.
-        std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(db_readw(130, 0, &v), 0);
+        EXPECT_EQ(db_readw(130, 0, &v), 0) << "the next request, at once";
         EXPECT_EQ(link.sim().violations(), 0u);
         link.stop();
     }
@@ -397,32 +393,25 @@ TEST_F(LinkE2E, FuzzyBlockIsPreparedAndItsInputsMove)
     EXPECT_TRUE(korv::wait_until(moved, request_bound)) << "input 0 never moved";
 }
 
-namespace {
-
-// Processor time of the whole process so far.
-std::chrono::microseconds cpu_time()
+TEST_F(LinkE2E, HungUpLineIsOpenedAgainAtTheNextRequest)
 {
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return std::chrono::seconds(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-        + std::chrono::microseconds(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
-} // namespace
-
-TEST_F(LinkE2E, HungUpLineTimesOutWithoutSpinning)
-{
-    // Nothing answers whatever the time-out: a short one does.
-    plc({}, 6);
-    link_.detach_line();
+    plc();
+    const std::string device = std::getenv("REVE_COM1");
     std::uint16_t v = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    const auto cpu0 = cpu_time();
-    EXPECT_EQ(db_readw(16, 0, &v), 65535);
-    // A spinning thread takes a processor for the whole wait; a busy machine
-    // only makes the wait longer.
-    EXPECT_LT(cpu_time() - cpu0, (std::chrono::steady_clock::now() - t0) / 2)
-        << "the driver's thread spun on the dead line";
+    ASSERT_EQ(db_readw(16, 0, &v), 0);
+    // Unplugged: nothing to open again.
+    link_.detach_line();
+    EXPECT_EQ(db_readw(16, 0, &v), 2049);
+    // Plugged in again: the next request opens the line anew.
+    SimulatedLink again;
+    SimOptions o;
+    o.inputs_enabled = false;
+    o.blocks = {{block_db, 16, 12}};
+    std::string error;
+    ASSERT_TRUE(again.start(o, error, device)) << error;
+    EXPECT_EQ(db_readw(16, 0, &v), 0);
+    EXPECT_EQ(again.sim().violations(), 0u);
+    again.detach_line();
 }
 
 namespace {

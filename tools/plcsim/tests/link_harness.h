@@ -35,7 +35,8 @@ inline constexpr std::chrono::milliseconds link_timeout_ms{2000};
 class SimulatedLink {
 public:
     // Starts the simulator; false when the pseudo-terminal cannot be made.
-    bool start(SimOptions options, std::string& error)
+    // link: the path the driver reaches it by; empty for a new one.
+    bool start(SimOptions options, std::string& error, std::string link = "")
     {
         sim_ = std::make_unique<Simulator>(options);
         if (!sim_->setup(error))
@@ -44,8 +45,8 @@ public:
         // driver that opens the line again finds nothing there, never the
         // pseudo-terminal that another test got under the same number.
         static int links = 0;
-        const std::string link =
-            "/tmp/korv-plc-" + std::to_string(getpid()) + "-" + std::to_string(++links);
+        if (link.empty())
+            link = "/tmp/korv-plc-" + std::to_string(getpid()) + "-" + std::to_string(++links);
         if (int rc = pty_.open(link)) {
             error = "pty: " + std::to_string(rc);
             return false;

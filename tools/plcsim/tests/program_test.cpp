@@ -12,6 +12,7 @@
 #include <iterator>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +27,9 @@ std::string program()
     return std::string(bin ? bin : "build/bin") + "/plcsim";
 }
 
-// Runs plcsim with args, its stdout on a pipe; returns the pid.
-pid_t spawn(std::vector<std::string> args, int& out_fd, const std::string& err_file)
+// Runs plcsim with args, its stdout on a pipe, files no larger than
+// file_limit bytes (0: no limit); returns the pid.
+pid_t spawn(std::vector<std::string> args, int& out_fd, const std::string& err_file, rlim_t file_limit = 0)
 {
     int p[2];
     if (pipe(p) != 0)
@@ -39,6 +41,10 @@ pid_t spawn(std::vector<std::string> args, int& out_fd, const std::string& err_f
         if (err)
             dup2(fileno(err), 2);
         close(p[0]);
+        if (file_limit) {
+            rlimit limit{file_limit, file_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> argv;
         static std::string prog = program();
         argv.push_back(prog.data());
@@ -73,20 +79,21 @@ std::vector<std::uint8_t> read_some(int fd, std::size_t want)
     return got;
 }
 
-// The first line the program writes on fd, without its newline; what came
-// when none came in time.
-std::string first_line(int fd)
+// The line plcsim prints first, its pseudo-terminal, without its newline
+// (what came, when none came in time); closes out.
+std::string slave_path(int out)
 {
     std::string text;
     korv::wait_until(
         [&] {
-            pollfd p = {fd, POLLIN, 0};
+            pollfd p = {out, POLLIN, 0};
             char c;
-            if (poll(&p, 1, 50) > 0 && read(fd, &c, 1) == 1)
+            if (poll(&p, 1, 50) > 0 && read(out, &c, 1) == 1)
                 text += c;
             return !text.empty() && text.back() == '\n';
         },
         bound);
+    close(out);
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
@@ -107,8 +114,7 @@ TEST(PlcsimProgram, ServesThroughItsLinkAndReportsViolations)
     int out = -1;
     const pid_t pid = spawn({"--pty", link, "--log", log, "--state", "stop"}, out, err);
     ASSERT_GT(pid, 0);
-    const std::string slave = first_line(out);
-    close(out);
+    const std::string slave = slave_path(out);
     ASSERT_EQ(slave.rfind("/dev/pts/", 0), 0u) << slave;
     char target[256] = {};
     ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
@@ -121,8 +127,8 @@ TEST(PlcsimProgram, ServesThroughItsLinkAndReportsViolations)
     EXPECT_EQ(read_some(fd, 2), (std::vector<std::uint8_t>{0x10, 0x06}));
     const std::uint8_t wrong = 0x77;
     ASSERT_EQ(serial_write(fd, &wrong, 1, 1000), 0);
-    // No answer is due: the report in the log shows that it was taken.
-    EXPECT_TRUE(korv::wait_until([&] { return file_text(log).find("protocol violation") != std::string::npos; }, bound))
+    // No answer is due: the report shows that it was taken.
+    EXPECT_TRUE(korv::wait_until([&] { return file_text(err).find("protocol violation") != std::string::npos; }, bound))
         << "no report of the violation";
     serial_close(fd);
 
@@ -161,4 +167,31 @@ TEST(PlcsimProgram, BadArgumentsExitWithUsage)
         EXPECT_NE(text.find("plcsim: "), std::string::npos) << text;
         std::remove(err.c_str());
     }
+}
+
+TEST(PlcsimProgram, ALogThatCannotBeWrittenEndsTheRunAndIsNotLeft)
+{
+    const std::string link = "/tmp/korv_plcsim_full_" + std::to_string(getpid());
+    const std::string log = link + ".log", err = link + ".err";
+    int out = -1;
+    // Smaller than one line of the log.
+    const pid_t pid = spawn({"--pty", link, "--log", log, "--state", "stop"}, out, err, 50);
+    ASSERT_GT(pid, 0);
+    slave_path(out);
+    int fd = -1;
+    ASSERT_EQ(serial_open(link, link_line_config(), fd), 0);
+    // A stray character is a violation, and a line in the log.
+    const std::uint8_t junk = 0x77;
+    ASSERT_EQ(serial_write(fd, &junk, 1, 1000), 0);
+    int status = 0;
+    const bool ended = korv::wait_for_exit(pid, status, bound);
+    serial_close(fd);
+    if (!ended)
+        FAIL() << "plcsim went on without its log";
+    // (Its message is cut short by the same limit.)
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    struct stat st;
+    EXPECT_NE(stat(log.c_str(), &st), 0) << "a partial log was left";
+    std::remove(err.c_str());
 }

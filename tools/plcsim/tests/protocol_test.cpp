@@ -343,6 +343,10 @@ TEST(InputSource, CsvFileRowsInTurnAndBadLinesByNumber)
         {"# inputs\n1.5, -2\n3\n", true, ""},
         {"1,2\n1,x\n", false, ":2:"},
         {"1,2,3,4,5,6,7,8,9,10,11\n", false, ":1:"},
+        {"1,nan\n", false, ":1:"},
+        {"0x10\n", false, ":1:"},
+        {"1e39\n", false, ":1:"},
+        {"1,,2\n", false, ":1:"},
         {"\n# nothing\n", false, "no values"},
         // What the archive service records: its header, then time, inputs, outputs.
         {"time_s,in_1,in_2,out_1\n0.000,1.5,-2,7\n0.165,3,0,7\n", true, ""},

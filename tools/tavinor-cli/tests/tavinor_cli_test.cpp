@@ -136,7 +136,12 @@ TEST_F(TavinorCli, ForwardKinematicsFromTheUsersJointValues)
     EXPECT_EQ(Lines(initial.out)[7].rfind("Joints : {000,019,080,125,000,030}.", 0), 0u);
 
     EXPECT_EQ(Run("fk " + Scara + " 1 2 3 4").status, 2) << "more values than joints";
-    EXPECT_EQ(Run("fk " + Scara + " 1 x").status, 2);
+    const Result bad = Run("fk " + Scara + " 1 x");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("tavinor-cli: \"x\" is not a joint value"), std::string::npos) << bad.err;
+    // Negative joint values are values, not options.
+    const Result negative = Run("fk " + Scara + " -10 -20");
+    EXPECT_EQ(negative.status, 0) << negative.err;
 }
 
 TEST_F(TavinorCli, MovePrintsOneLinePerPhase)
@@ -160,8 +165,41 @@ TEST_F(TavinorCli, RendersAViewIntoAPng)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadAll(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
 
-    for (const std::string& bad : {std::string("--view back"), std::string("--size 0x10"),
-                                   std::string("--time 1"), std::string("")})
-        EXPECT_EQ(Run("render " + Quorvel + " " + bad + (bad.empty() ? "" : " --out " + png)).status, 2)
-            << bad;
+    const struct {
+        std::string args, message;
+    } bad[] = {
+        {"--view back", "option --view: \"back\" is not front, side1, side2 or up"},
+        {"--size=0x10", "option --size: \"0x10\" is not WxH with sides of 1 to 8192"},
+        {"--time 1", "--time needs --move"},
+        {"--time x --move assets/moves/demo.mov", "option --time: \"x\" is not a number"},
+        {"--bogus", "unknown option --bogus"},
+        {"--card sim", "option --card does not go with render"},
+        {"--view", "option --view needs a value"},
+    };
+    for (const auto& b : bad) {
+        const Result r = Run("render " + Quorvel + " --out " + png + " " + b.args);
+        EXPECT_EQ(r.status, 2) << b.args;
+        EXPECT_NE(r.err.find("tavinor-cli: " + b.message + "\n"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Run("render " + Quorvel).status, 2);
+}
+
+TEST_F(TavinorCli, APictureThatCannotBeWrittenIsAFailureAndLeavesTheOldOne)
+{
+    const std::string png = Write("old.png", "an older picture");
+    const Result full = Run("render " + Quorvel + " --out /dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("/dev/full: cannot write the picture: No space left on device"), std::string::npos)
+        << full.err;
+    const char* bin = std::getenv("KORV_BIN");
+    const std::string program = std::string(bin ? bin : "build/bin") + "/tavinor-cli";
+    // A limit far below the size of a picture (blocks of 512 or 1024 bytes).
+    int status = std::system(("ulimit -f 1; " + program + " render " + Quorvel + " --out " + png +
+                              " 2>/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(ReadAll(png), "an older picture");
+    // old.png and the two files of the runs above: no temporary.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+    status = std::system((program + " fk " + Quorvel + " >/dev/full 2>/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }

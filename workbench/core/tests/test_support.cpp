@@ -115,26 +115,6 @@ void ProjectGenerator::rule(fuzzy_project& p, int j)
             p.usebase[j][MAX_INPUTS + o] = static_cast<signed char>(pick(0, p.usembo[o] - 1));
 }
 
-std::string fpl_text(const fuzzy_project& p)
-{
-    return stream_text([&](std::FILE* f) { return write_fpl(f, p); });
-}
-
-int read_fpl_text(const std::string& text, fuzzy_project& p, int& line)
-{
-    std::FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    EXPECT_NE(f, nullptr);
-    if (!f)
-        return FPL_KEYWORD;
-    int lines[FPL_MAX_WARNINGS + 1] = {}, codes[FPL_MAX_WARNINGS + 1] = {};
-    const int r = upread_fpl(f, lines, codes, p);
-    std::fclose(f);
-    line = lines[0];
-    if (r >= 0)
-        complete_ranges(p);
-    return r;
-}
-
 std::string file_bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

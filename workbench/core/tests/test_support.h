@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fpl_text.h"
 #include "messages.h"
 #include "project.h"
 
@@ -91,11 +92,6 @@ private:
 
 // What write writes to a memory stream; write's result must be 0.
 std::string stream_text(const std::function<int(std::FILE*)>& write);
-// The project as write_fpl writes it.
-std::string fpl_text(const fuzzy_project& p);
-// Reads text as read_fpl reads a file (ranges completed after a good read);
-// upread_fpl's result, the line of an error in line.
-int read_fpl_text(const std::string& text, fuzzy_project& p, int& line);
 
 // Reads a whole file as bytes.
 std::string file_bytes(const std::string& path);

@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -127,9 +126,7 @@ protected:
             error_veltric(out.status);
             EXPECT_EQ(msgs_.texts, std::vector<std::string>{k.text});
         }
-        // The fault is spent: the next request works. (The simulator takes
-        // what follows a broken request back to back as the rest of it.)
-        EXPECT_TRUE(link.line().pause(std::chrono::milliseconds(10))) << "the driver's thread never got quiet";
+        // The fault is spent: the next request, issued at once, works.
         std::uint16_t v = 0;
         EXPECT_EQ(db_readw(fuzzy_db, 0, &v), 0);
         EXPECT_EQ(link.sim().violations(), 0u);

@@ -1,5 +1,5 @@
 // The core's messages recorded in order; questions answered from a script
-// ('N' once it is used up).
+// ('N' once it is used up); progress reports kept apart.
 #pragma once
 
 #include "messages.h"
@@ -21,6 +21,15 @@ public:
         answers.pop_front();
         return a;
     }
+    void progress(const std::string& what, int done, int total) override
+    {
+        progress_calls.push_back({what, done, total});
+    }
+    struct Progress {
+        std::string what;
+        int done, total;
+    };
     std::vector<std::string> texts;
     std::deque<char> answers;
+    std::vector<Progress> progress_calls;
 };

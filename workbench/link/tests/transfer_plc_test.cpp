@@ -1,6 +1,7 @@
 // Sending, receiving and comparing the project, the status screen and the
 // input read, against the simulated PLC on a pseudo-terminal with the real
 // driver.
+#include "line_config.h"
 #include "link_harness.h"
 #include "link_settings.h"
 #include "link_setup.h"
@@ -8,12 +9,14 @@
 #include "plc_image.h"
 #include "plc_numbers.h"
 #include "plc_transfer.h"
+#include "serial_line.h"
 #include "workbench_link_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <unistd.h>
 
@@ -330,6 +333,39 @@ TEST_F(TransferPlc, CompareNamesTheFirstDifference)
     EXPECT_EQ(msgs_.texts.back(), "PLC data comparison test\nfailed!\n< No. of outputs >");
 }
 
+// Each operation reports its share done from 0 to all of it, never back.
+TEST_F(TransferPlc, SendCompareAndReceiveReportTheirProgress)
+{
+    plc();
+    three_by_one("MIXER.FPL");
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Sending", [] { system_senden_veltric(); }},
+        {"Comparing", [] { system_verify_veltric(); }},
+        {"Loading", [] { system_empfangen_veltric(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgs_.progress_calls.clear();
+        c.run();
+        const auto& p = msgs_.progress_calls;
+        ASSERT_GE(p.size(), 3u);
+        EXPECT_EQ(p.front().done, 0);
+        EXPECT_EQ(p.back().done, p.back().total);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(p[i].what, c.what);
+            EXPECT_EQ(p[i].total, p.front().total);
+            if (i > 0) {
+                EXPECT_GT(p[i].done, p[i - 1].done) << i;
+            }
+        }
+    }
+    EXPECT_EQ(status(), 0xFFFF);
+}
+
 TEST_F(TransferPlc, StatusScreenShowsFreeThenTheSystem)
 {
     plc();
@@ -375,6 +411,24 @@ TEST_F(TransferPlc, UnknownDriverDirectoryAndNoLink)
     EXPECT_EQ(system_empfangen(), -1);
     EXPECT_EQ(msgs_.texts.back(), kein_comm);
     CommFlg = 0;
+}
+
+TEST_F(TransferPlc, LineHeldByAnotherProgramIsSaidToBeInUse)
+{
+    plc();
+    int held = -1;
+    ASSERT_EQ(serial_open(std::getenv("REVE_COM1"), link_line_config(), held), 0);
+    ASSERT_EQ(serial_claim(held), 0);
+    three_by_one("MIXER.FPL");
+    system_senden();
+    EXPECT_EQ(msgs_.texts, std::vector<std::string>{"Selected interface\nnot available\n(in use by another program)"});
+    EXPECT_EQ(OpenFlg, 0);
+    serial_unclaim(held);
+    serial_close(held);
+    msgs_.texts.clear();
+    system_senden();
+    EXPECT_TRUE(msgs_.texts.empty()) << msgs_.texts.front();
+    EXPECT_EQ(status(), 0xFFFF);
 }
 
 TEST_F(TransferPlc, AMissingDriverNamesThePathSearched)

@@ -2,7 +2,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 
 #include "file_menu.h"
 #include "fpl_reader.h"
@@ -119,8 +118,8 @@ TEST_F(WorkbenchTest, AFailedWriteKeepsTheFileAndItsBackup)
     ASSERT_EQ(read_fpl("SMALL.FPL"), 0);
     const std::string original = read("SMALL.FPL");
     std::ofstream("SMALL.BAK") << "older backup";
-    // Writes beyond 100 bytes fail as on a full disc.
-    signal(SIGXFSZ, SIG_IGN);
+    // Writes beyond 100 bytes fail as on a full disc (the save itself keeps
+    // the limit's signal from ending the program).
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
@@ -134,6 +133,22 @@ TEST_F(WorkbenchTest, AFailedWriteKeepsTheFileAndItsBackup)
     EXPECT_EQ(read("SMALL.BAK"), "older backup");
     EXPECT_EQ(messages_.texts, std::vector<std::string>{"Fault during storage\non disc!"});
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);  // no temporary left
+}
+
+TEST_F(WorkbenchTest, WritingThroughALinkKeepsTheLink)
+{
+    fs::create_directory("shared");
+    fs::rename("SMALL.FPL", "shared/SMALL.FPL");
+    fs::create_symlink("shared/SMALL.FPL", "SMALL.FPL");
+    const std::string original = read("SMALL.FPL");
+    ASSERT_EQ(read_fpl("SMALL.FPL"), 0);
+    prj.gri[0][1] += 1.0f;
+    open("");
+    ASSERT_EQ(save_project("SMALL.FPL"), 0);
+    EXPECT_TRUE(fs::is_symlink("SMALL.FPL"));
+    EXPECT_NE(read("shared/SMALL.FPL"), original);
+    EXPECT_EQ(read("SMALL.BAK"), original);
+    EXPECT_FALSE(fs::is_symlink("SMALL.BAK"));
 }
 
 TEST_F(WorkbenchTest, ADiskErrorAsksWhetherToTryAgain)

@@ -4,59 +4,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/write_ops.h"
+#include "files/tests/faulty_ops.h"
 #include "fpl_reader.h"
 #include "fpl_writer.h"
 #include "project_files.h"
 #include "workbench_fixture.h"
 
 namespace {
-
-// Fails operation number fail_at (from 1), and with sticky every later one
-// too, with errno error; a failing write still writes half, as a full disc
-// does, and a failing close still releases the stream.
-class FailingOps : public files::WriteOps {
-public:
-    int fail_at = 0;
-    bool sticky = false;
-    int error = ENOSPC;
-    int count = 0;
-
-    int make_temporary(char* name) override { return fails() ? -1 : WriteOps::make_temporary(name); }
-    std::FILE* open(const char* path, const char* mode) override
-    {
-        return fails() ? nullptr : WriteOps::open(path, mode);
-    }
-    std::size_t write(const void* data, std::size_t size, std::FILE* f) override
-    {
-        if (!fails())
-            return WriteOps::write(data, size, f);
-        const std::size_t half = WriteOps::write(data, size / 2, f);
-        errno = error;
-        return half;
-    }
-    int flush(std::FILE* f) override { return fails() ? -1 : WriteOps::flush(f); }
-    int close(std::FILE* f) override
-    {
-        if (!fails())
-            return WriteOps::close(f);
-        WriteOps::close(f);
-        errno = error;
-        return -1;
-    }
-    int rename(const char* from, const char* to) override { return fails() ? -1 : WriteOps::rename(from, to); }
-    int remove(const char* path) override { return fails() ? -1 : WriteOps::remove(path); }
-
-private:
-    bool fails()
-    {
-        ++count;
-        if (fail_at == 0 || count < fail_at || (count > fail_at && !sticky))
-            return false;
-        errno = error;
-        return true;
-    }
-};
 
 // The disk-error question answered without a screen.
 class Answer : public DiskErrors {
@@ -99,7 +53,7 @@ protected:
     {
         std::vector<std::string> found;
         for (const auto& e : fs::directory_iterator("."))
-            if (e.path().filename().string().rfind(".fpl-write-", 0) == 0) found.push_back(e.path().filename());
+            if (e.path().filename().string()[0] == '.') found.push_back(e.path().filename());
         return found;
     }
 };
@@ -111,7 +65,7 @@ TEST_P(SaveFaultTest, ThePreviousVersionSurvivesEveryFailingStep)
     open("");
     Answer answer(fault.answer);
     set_disk_errors(&answer);
-    FailingOps ops;
+    files::FaultyOps ops;
     files::set_write_ops(&ops);
 
     // A clean write counts the operations and gives the new text.

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "main_screen.h"
+#include "project.h"
+#include "timer_tick.h"
 #include "screen/screen.h"
 #include "window_icon.h"
 #include "workbench_start.h"
@@ -37,6 +39,7 @@ TEST(CommandLine, SwitchesFileNamesAndOurOptions)
         {{"/NOSUCH"}, false, 0, ""},
         {{"/tmp/p.fpl"}, false, 0, "/tmp/p.fpl"},
         {{"--link", "p", "--fullscreen"}, false, 0, "p"},
+        {{"--", "-odd.fpl", "/BW"}, true, 0, "-odd.fpl"},  // "--" ends the options, not the switches
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"fuzzy-workbench"};
@@ -54,10 +57,35 @@ TEST(CommandLine, SwitchesFileNamesAndOurOptions)
     ASSERT_EQ(parse_command_line(5, linked, o, error), 0);
     EXPECT_TRUE(o.link && o.headless && o.fullscreen);
     EXPECT_EQ(o.script, "s.txt");
+    const char* joined[] = {"w", "--headless=t.txt", "-h"};
+    ASSERT_EQ(parse_command_line(3, joined, o, error), 0);
+    EXPECT_EQ(o.script, "t.txt");
+    EXPECT_TRUE(o.help);
     const char* missing[] = {"w", "--headless"};
     EXPECT_EQ(parse_command_line(2, missing, o, error), -1);
+    EXPECT_EQ(error, "option --headless needs a value");
     const char* unknown[] = {"w", "--colour"};
     EXPECT_EQ(parse_command_line(2, unknown, o, error), -1);
+    EXPECT_EQ(error, "unknown option --colour");
+}
+
+TEST(CommandLine, LinkSelectsThePlcWithItsShortestCycle)
+{
+    struct Case {
+        bool link;
+        int16_t ticks_before, ticks_after;
+    };
+    // The link needs at least 4 ticks (220 ms); the curve generator 1 (55 ms).
+    for (const Case& c : {Case{true, 0, 3}, Case{true, 9, 9}, Case{false, 0, 0}}) {
+        ANZ_TICKS = c.ticks_before;
+        start_options o;
+        o.link = c.link;
+        select_input_source(o);
+        EXPECT_EQ(CommFlg, c.link ? 0 : 1);
+        EXPECT_EQ(ANZ_TICKS, c.ticks_after) << c.link << " " << c.ticks_before;
+    }
+    ANZ_TICKS = 0;
+    CommFlg = 1;
 }
 
 TEST(WindowIcon, IsTheDesktopIconAsASquarePicture)
