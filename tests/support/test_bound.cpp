@@ -221,6 +221,9 @@ bool wait_for_exit(pid_t pid, int& status, std::chrono::milliseconds bound)
 
 int main(int argc, char** argv)
 {
+    // The watchdog is a thread of its own: a death test runs in a program
+    // started afresh, not in a fork that has lost it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new korv::ArmsTheWatchdog);
     return RUN_ALL_TESTS();

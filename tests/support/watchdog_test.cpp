@@ -20,7 +20,6 @@ TEST(WatchdogDeathTest, EndsATestThatRunsPastItsBoundAndWhatItStarted)
     // A fresh process runs the test, so it has a watchdog of its own; it
     // leaves the pid of a program it started in a file, whose name it finds
     // in its environment.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("KORV_WATCHDOG_TEST_FILE", ("/tmp/korv-watchdog-" + std::to_string(getpid())).c_str(), 0);
     const std::string file = std::getenv("KORV_WATCHDOG_TEST_FILE");
     EXPECT_EXIT(
