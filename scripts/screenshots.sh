@@ -34,6 +34,32 @@ snap $docs/variable-editor.png
 SCRIPT
 workbench "$here/assets/projects/SMALL.FPL" "$work/editor.txt"
 
+# The control surface of the cold valve, the flow rate standing at 25 l/min
+# (Options -> Control surface, Z, and the curve generator's constant), with
+# the cursor put on the map by a click.
+cat > "$work/surface.txt" <<SCRIPT
+wait 300
+key o
+key Up
+key Enter
+wait 100
+key z
+key Down
+key Enter
+wait 100
+key c
+key 3
+key Enter
+type 25
+key Enter
+key Enter
+wait 100
+click 330 190
+wait 100
+snap $docs/control-surface.png
+SCRIPT
+workbench "$here/assets/projects/FEATURES.FPL" "$work/surface.txt"
+
 # The controller is sent to the simulated PLC, and monitoring watches the
 # PLC's sine inputs.
 "$bin/plcsim" --pty "$work/plc" --inputs "$here/assets/projects/SMALL-inputs.csv" >/dev/null &

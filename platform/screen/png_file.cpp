@@ -19,8 +19,9 @@ namespace {
 void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void quiet_warning(png_structp, png_const_charp) {}
 
-// The surface into f; false when libpng gave up.
-bool encode(const gfx::Raster& surface, FILE* f) {
+// The part width x height at (x, y) of the surface into f; false when
+// libpng gave up.
+bool encode(const gfx::Raster& surface, int x, int y, int width, int height, FILE* f) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
@@ -28,7 +29,7 @@ bool encode(const gfx::Raster& surface, FILE* f) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, surface.width(), surface.height(), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[16];
     const gfx::Palette palette = surface.getpalette();
@@ -39,8 +40,8 @@ bool encode(const gfx::Raster& surface, FILE* f) {
     }
     png_set_PLTE(png, info, colours, 16);
     png_write_info(png, info);
-    for (int y = 0; y < surface.height(); ++y)
-        png_write_row(png, const_cast<png_bytep>(surface.pixels() + y * surface.width()));
+    for (int row = y; row < y + height; ++row)
+        png_write_row(png, const_cast<png_bytep>(surface.pixels() + row * surface.width() + x));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -49,8 +50,17 @@ bool encode(const gfx::Raster& surface, FILE* f) {
 }  // namespace
 
 int save_png(const gfx::Raster& surface, const std::string& path, std::string& error) {
+    return save_png(surface, 0, 0, surface.width(), surface.height(), path, error);
+}
+
+int save_png(const gfx::Raster& surface, int x, int y, int width, int height, const std::string& path,
+             std::string& error) {
+    if (x < 0 || y < 0 || width < 1 || height < 1 || x + width > surface.width() || y + height > surface.height()) {
+        error = "cannot write " + path + ": the picture lies outside the screen";
+        return -1;
+    }
     // A picture that cannot be written whole leaves no file at the name.
-    if (files::write_safely(path, [&](FILE* f) { return encode(surface, f); }) != 0) {
+    if (files::write_safely(path, [&](FILE* f) { return encode(surface, x, y, width, height, f); }) != 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return -1;
     }

@@ -65,6 +65,10 @@ bool is_headless();
 // Writes the surface with its palette to a PNG file (no pointer). 0, or -1
 // with a reason in error.
 int save_png(const gfx::Raster& surface, const std::string& path, std::string& error);
+// The same for the part width x height with its corner at (x, y), which must
+// lie on the surface.
+int save_png(const gfx::Raster& surface, int x, int y, int width, int height, const std::string& path,
+             std::string& error);
 // Reads a PNG held in memory as rows of 8-bit RGBA pixels. 0, or -1 when it
 // is not a PNG that can be read.
 int read_png_rgba(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height);

@@ -314,6 +314,38 @@ TEST_F(Motion, LongRunsServeTheWindowSystemAndShowProgressFiftyTimesASecond)
     EXPECT_NEAR(shown, 100, 1) << "while the motors run";
 }
 
+TEST_F(Motion, AMoveRunsFromTheInitialPositionWhereverTheArmStands)
+{
+    LoadRobot("assets/robots/quorvel.rbt");
+    // Motor 2 has no period in the second phase: it must already be there.
+    const std::string file = dir.Write("m.mov", "Start:\nMOVE JOINT 1,60,1000,0\nMOVE JOINT 2,10,1000,0\nEND\n");
+    ASSERT_EQ(Move.OpenMove(file.c_str()), 0);
+    struct Case {
+        const char* what;
+        bool known;
+        std::vector<MotionLeg> legs;
+    };
+    const Case cases[] = {
+        {"position unknown", false, {MotionLeg::Homing, MotionLeg::InitialPosition, MotionLeg::Move}},
+        {"known, away from the initial position", true, {MotionLeg::InitialPosition, MotionLeg::Move}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Robot.PositionVerified = 0;
+        Connect({1000, 500, 4000, 9000, -3000, 3000});
+        if (c.known)
+            for (int m = 1; m <= 6; ++m) Verified(m, card.steps(m));
+        std::vector<MotionLeg> legs;
+        Display.leg_started = [&](MotionLeg leg) { legs.push_back(leg); };
+        ExecuteMove();
+        EXPECT_EQ(legs, c.legs);
+        for (int m = 1; m <= 6; ++m) {
+            EXPECT_EQ(Robot.qSteps[m], Move.Phase[Move.Phases].Target[m]) << "motor " << m;
+            EXPECT_EQ(card.steps(m), Robot.qSteps[m]) << "the arm, motor " << m;
+        }
+    }
+}
+
 TEST_F(Motion, StopEndsEachRunAtTheNextPassWithThePositionKept)
 {
     LoadRobot("assets/robots/quorvel.rbt");

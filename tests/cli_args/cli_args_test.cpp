@@ -279,6 +279,13 @@ std::vector<Program> programs()
                      {{"print", "$FPL", "--lines", "40", "--lines", "50"}},
                      {{"eval", "$FPL", "--rules", "--rules"}},
                      {{"export", "--fll", "--fcl", "$FPL"}},
+                     {{"surface", ARG, "Heating", "TempError", "TempTrend", "--csv"}},
+                     {{"surface", "$FPL", ARG, "TempError", "TempTrend", "--csv"}},
+                     {{"surface", "$FPL", "Heating", "TempError", "TempTrend", "--steps", ARG, "--csv"}},
+                     {{"surface", "$FPL", "Heating", "TempError", "TempTrend", "--at", ARG, "--csv"}},
+                     {{"surface", "$FPL", "Heating", "TempError", "TempTrend", "--png", ARG}, true},
+                     {{"surface", "$FPL", "Heating", "TempError", "TempTrend", "--png", "o.png", "--size", ARG}},
+                     {{"surface", "$FPL", "Heating", "TempError", "TempTrend", "--csv", "--steps"}},
                      {{"--help", "--help"}},
                      {{"--version", "--bogus"}}}});
 

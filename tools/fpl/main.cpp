@@ -1,5 +1,5 @@
-// fpl: checks, evaluates, normalises, prints and exports FPL project files
-// without the workbench.
+// fpl: checks, evaluates, normalises, prints, exports and imports FPL project
+// files, and maps their control surfaces, without the workbench.
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "import.h"
 #include "load.h"
 #include "project_print.h"
+#include "surface.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ const char usage_text[] =
     "                                      the controller as IEC 61131-7 FCL\n"
     "       fpl import IN OUT [--from fll|fcl|fis] [--singletons]\n"
     "                                      a controller from FLL, FCL or FIS as the project OUT\n"
+    "       fpl surface FILE OUTPUT XINPUT YINPUT [--steps N] [--at INPUT=VALUE]...\n"
+    "                   (--csv | --png FILE [--size WxH])\n"
+    "                                      OUTPUT over a grid of two inputs\n"
     "       fpl -h | --help | --version\n";
 
 const char help_text[] =
@@ -51,6 +55,13 @@ const char help_text[] =
     "conclusions joined by \"and\", and \"IS any\" for a rule that tests no input\n"
     "(the standard form tests a term \"any_fpl\" that holds everywhere).\n"
     "\n"
+    "surface evaluates OUTPUT at N points per axis (default 41, 2..1001) from each\n"
+    "input's minimum to its maximum; the other inputs stand at --at or at the\n"
+    "middle of their range. --csv prints XINPUT,YINPUT,OUTPUT and a line x,y,value\n"
+    "a point, x in the outer loop, value empty where no rule fires for OUTPUT.\n"
+    "--png draws the workbench's map of the surface, WxH pixels (200x150..640x480,\n"
+    "default 640x480), one point a pixel.\n"
+    "\n"
     "Options take their value as --lines=N or --lines N; \"--\" ends the options.\n"
     "Exit status: 0 success, 1 a fault in the file, the input or the output, 2 the\n"
     "file cannot be opened or read, or the command line is wrong.\n";
@@ -65,7 +76,8 @@ bool operands(const cli::CommandLine& line, std::size_t count, std::string& erro
 {
     if (line.operands.size() == count + 1)
         return true;
-    error = line.operands[0] + " takes " + (count == 1 ? "one FILE" : "IN and OUT");
+    error = line.operands[0] + " takes " +
+            (count == 1 ? "one FILE" : count == 2 ? "IN and OUT" : "FILE OUTPUT XINPUT YINPUT");
     return false;
 }
 
@@ -101,6 +113,29 @@ int import(const cli::CommandLine& line)
     for (const import_warning& w : result.warnings)
         std::fprintf(stderr, "%swarning: %s\n", place(in, w.line).c_str(), w.text.c_str());
     return write_fpl(line.operands[2].c_str(), prj) ? EXIT_READ_FAULT : 0;
+}
+
+int surface(const cli::CommandLine& line)
+{
+    std::string error;
+    SurfacePlan plan;
+    if (!cli::only(line, {"steps", "at", "csv", "png", "size"}, "surface", error) || !operands(line, 4, error) ||
+        !surface_options(line, plan, error))
+        return usage(error);
+    const std::string& file = line.operands[1];
+    if (int status = load_defined_project(file.c_str(), prj))
+        return status;
+    if (!surface_names(line, prj, plan, error)) {
+        std::fprintf(stderr, "fpl: %s: %s\n", file.c_str(), error.c_str());
+        return cli::kUsageStatus;
+    }
+    if (plan.csv)
+        return surface_csv(stdout, plan, prj);
+    if (surface_png(plan, error)) {
+        std::fprintf(stderr, "fpl: %s\n", error.c_str());
+        return EXIT_READ_FAULT;
+    }
+    return 0;
 }
 
 int run(const cli::CommandLine& line)
@@ -158,6 +193,8 @@ int run(const cli::CommandLine& line)
     }
     if (command == "import")
         return import(line);
+    if (command == "surface")
+        return surface(line);
     return usage("unknown command " + command);
 }
 
@@ -173,8 +210,9 @@ int main(int argc, char** argv)
 
     cli::CommandLine line;
     std::string error;
-    if (!cli::parse(argc, argv, {{"rules"}, {"lines", true}, {"fll"}, {"fcl"}, {"fcl-dialect", true}, {"from", true},
-                                        {"singletons"}},
+    if (!cli::parse(argc, argv,
+                    {{"rules"}, {"lines", true}, {"fll"}, {"fcl"}, {"fcl-dialect", true}, {"from", true},
+                     {"singletons"}, {"steps", true}, {"at", true}, {"csv"}, {"png", true}, {"size", true}},
                     line, error))
         return usage(error);
     if (line.help || line.version)

@@ -19,6 +19,7 @@
 #include "rule_editor.h"
 #include "screen_layout.h"
 #include "selection_lists.h"
+#include "surface_screen.h"
 
 const char* const datei_items[8] = {
     "Read from File          ", "Write to File           ", "Print of the project    ",
@@ -29,6 +30,15 @@ const char* const datei_items[8] = {
 namespace {
 
 constexpr int name_length = 20;
+
+// The curve generator and what the monitoring and surface screens show start
+// afresh with another set of variables.
+void displays_reset()
+{
+    simul_init();
+    beobachten_reset();
+    flaeche_reset();
+}
 
 bool defined()
 {
@@ -77,8 +87,7 @@ int read_from_file()
         set_name(prj.projname, sizeof prj.projname, base_name(name).c_str());
         prj.ModUFlg = MOD_FILE_READ;
     }
-    simul_init();
-    beobachten_reset();
+    displays_reset();
     IntFlg = 0;
     prj.ModWFlg = 0;
     return 'L';
@@ -109,8 +118,7 @@ int new_definition()
         graph_frage(150, 200, "You have chanded data!\nDo you really want to start a new project ?") != 'Y')
         return ' ';
     const int closed = neu_definieren();
-    simul_init();
-    beobachten_reset();
+    displays_reset();
     IntFlg = 0;
     prj.ModWFlg = prj.ModUFlg = 0;
     if (closed == 13)
@@ -124,8 +132,7 @@ int modify_project()
         return ' ';
     if (einaus_menue() != 13)
         return ' ';
-    simul_init();
-    beobachten_reset();
+    displays_reset();
     cursor_home();
     prj.ModWFlg = prj.ModUFlg = MOD_PROJECT;
     return 'N';
@@ -138,13 +145,11 @@ int load_from_plc()
         cursor_home();
         prj.ModWFlg = MOD_PROJECT;
         prj.ModUFlg = 0;
-        simul_init();
-        beobachten_reset();
+        displays_reset();
         return 'L';
     case -2:
         clear_project();
-        simul_init();
-        beobachten_reset();
+        displays_reset();
         return 'L';
     default:
         return ' ';

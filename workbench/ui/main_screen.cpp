@@ -149,10 +149,7 @@ void koppl_anz()
 void graph_rahmen(int scroll, int driver)
 {
     using namespace bgi;
-    mhide();
-    cleardevice();
-    setcolor(White);
-    rectangle(2, 2, XMAX - 2, YMAX - 2);
+    bild_rahmen();
     line(2, 115, XMAX - 2, 115);
     ShowPCX(driver, 483, 15, Korvalin, Korvalin_Size);
     click_knopf_tast(h1, false, true, "File", 0);
@@ -229,7 +226,11 @@ void haupt_menue(int driver)
             break;
         case 'O':
             click_knopf_tast(h3, true, true, "Options", 0);
-            option_menue();
+            if (option_menue()) {
+                graph_rahmen(scroll, driver);
+                buttons = true;
+                break;
+            }
             click_knopf_tast(h3, false, true, "Options", 0);
             koppl_anz();
             projekt_anz();

@@ -61,11 +61,7 @@ void show_rule()
 void draw_layout(screen_state& s)
 {
     using namespace bgi;
-    mhide();
-    cleardevice();
-    setcolor(White);
-    setlinestyle(SOLID_LINE, 0, 1);
-    rectangle(2, 2, XMAX - 2, YMAX - 2);
+    bild_rahmen();
     graph_einaus();
     show_rule();
     click_knopf_tast(reg, false, true, "Rule", 1);

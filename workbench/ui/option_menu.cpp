@@ -7,10 +7,12 @@
 #include "input_boxes.h"
 #include "input_source.h"
 #include "link_options.h"
+#include "message_boxes.h"
 #include "project.h"
 #include "screen_layout.h"
 #include "selection_lists.h"
 #include "simulation.h"
+#include "surface_screen.h"
 #include "timer_tick.h"
 
 int16_t NullFlg = 0;
@@ -20,6 +22,21 @@ namespace {
 unsigned long cycle_ms()
 {
     return (static_cast<unsigned long>(ANZ_TICKS) + 1) * 55;
+}
+
+// True when the surface screen was shown.
+bool control_surface()
+{
+    if (prj.useinp < 1 || prj.useout < 1) {
+        graph_wait(200, 200, "System not loaded!");
+        return false;
+    }
+    if (prj.useinp < 2) {
+        graph_wait(200, 200, "The control surface needs\ntwo inputs !");
+        return false;
+    }
+    menue_flaeche();
+    return true;
 }
 
 }  // namespace
@@ -32,7 +49,8 @@ void clamp_ticks()
 std::vector<std::string> option_lines()
 {
     std::vector<std::string> lines = {"VELTRIC link          ", "Curve generator       ", "",
-                                      "Interrupt [ms]  xxxxx ", "With zero line        "};
+                                      "Interrupt [ms]  xxxxx ", "With zero line        ",
+                                      "Control surface       "};
     char time[24];
     std::snprintf(time, sizeof time, "%5lu", cycle_ms());
     lines[3].replace(16, 5, std::string(time).substr(0, 5));
@@ -57,17 +75,18 @@ int16_t interrupt_ticks(long ms, int16_t lowest)
     return static_cast<int16_t>(ticks);
 }
 
-void option_menue()
+bool option_menue()
 {
     const std::vector<std::string> lines = option_lines();
-    const char* texts[5];
-    for (int i = 0; i < 5; ++i)
+    const char* texts[6];
+    for (int i = 0; i < 6; ++i)
         texts[i] = lines[i].c_str();
-    const int choice = graph_select_tast(h3.x1 - 2, h3.y2 + 9, texts, 5);
+    const int choice = graph_select_tast(h3.x1 - 2, h3.y2 + 9, texts, 6);
     if (choice < 0) {
         system_close();
-        return;
+        return false;
     }
+    bool replaced = false;
     switch (choice) {
     case 0:
     case 1:
@@ -91,9 +110,13 @@ void option_menue()
     case 4:
         NullFlg = !NullFlg;
         break;
+    case 5:
+        replaced = control_surface();
+        break;
     default:
         break;
     }
     clamp_ticks();
     system_close();
+    return replaced;
 }

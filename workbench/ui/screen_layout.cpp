@@ -1,5 +1,7 @@
 #include "screen_layout.h"
 
+#include "colours.h"
+#include "mouse.h"
 #include "raster/bgi.h"
 
 int16_t XMAX = 639, YMAX = 479;
@@ -38,4 +40,14 @@ void layout_init()
     }
     fl.y2 = static_cast<int16_t>(YMAX - 49);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+}
+
+void bild_rahmen()
+{
+    using namespace bgi;
+    mhide();
+    cleardevice();
+    setcolor(White);
+    setlinestyle(SOLID_LINE, 0, 1);
+    rectangle(2, 2, XMAX - 2, YMAX - 2);
 }

@@ -26,3 +26,6 @@ extern graph_rect fl;
 // sizes in the small font at size 4 (the fonts must be loaded); places the
 // editor screens' bottom row.
 void layout_init();
+// Hides the pointer, clears the screen and draws the frame inside its edge:
+// the start of every full screen.
+void bild_rahmen();

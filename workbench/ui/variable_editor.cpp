@@ -563,10 +563,7 @@ void bearb_ausg(int o)
 int bearb_variable(int row)
 {
     if (row < 0 || row >= input_count(prj) + output_count(prj)) return 0;
-    mhide();
-    bgi::cleardevice();
-    bgi::setcolor(White);
-    bgi::rectangle(2, 2, XMAX - 2, YMAX - 2);
+    bild_rahmen();
     if (row < input_count(prj))
         bearb_eing(row);
     else

@@ -186,12 +186,14 @@ TEST_F(WorkbenchTest, PrinterPortsRunTheirSpooler)
 TEST_F(WorkbenchTest, OptionLines)
 {
     EXPECT_EQ(option_lines(), (std::vector<std::string>{"VELTRIC link          ", "Curve generator     \x11 ", "",
-                                                        "Interrupt [ms]     55 ", "With zero line     no "}));
+                                                        "Interrupt [ms]     55 ", "With zero line     no ",
+                                                        "Control surface       "}));
     CommFlg = 0;
     NullFlg = 1;
     ANZ_TICKS = 1817;
     EXPECT_EQ(option_lines(), (std::vector<std::string>{"VELTRIC link        \x11 ", "Curve generator       ", "",
-                                                        "Interrupt [ms]  99990 ", "With zero line    yes "}));
+                                                        "Interrupt [ms]  99990 ", "With zero line    yes ",
+                                                        "Control surface       "}));
 }
 
 TEST(InterruptTime, ClampedToTheSourceAndTheLongestPeriod)
