@@ -130,12 +130,18 @@ private:
                 cv_.wait(lock);
                 continue;
             }
-            // At most the bound again: a test that spins without end on a
-            // busy machine still ends long before the test runner's time-out.
-            const Clock::time_point now = Clock::now(),
-                                    end = start_ + bound_ + std::min<Clock::duration>(kept_waiting(), bound_);
+            // Only past the bound does it look at the waits (reading /proc,
+            // which a test that counts its descriptors would see), and adds
+            // them, at most the bound again: a test that spins without end on
+            // a busy machine still ends long before the test runner's time-out.
+            const Clock::time_point now = Clock::now();
+            if (now < start_ + bound_) {
+                cv_.wait_until(lock, start_ + bound_);
+                continue;
+            }
+            const Clock::time_point end = start_ + bound_ + std::min<Clock::duration>(kept_waiting(), bound_);
             if (now < end) {
-                cv_.wait_until(lock, std::min(end, now + std::chrono::seconds(1)));
+                cv_.wait_until(lock, end);
             } else {
                 std::fprintf(stderr,
                              "\n%s did not end within its bound of %lld s (besides waiting for a processor): "
