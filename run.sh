@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the project if needed and runs the main job:
 #   ./run.sh                    the fuzzy workbench on the small sample project, linked
 #                               to the PLC simulator on a pseudo-terminal, in a window

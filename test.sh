@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test; exits non-zero when one fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

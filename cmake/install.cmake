@@ -1,5 +1,7 @@
-# Install rules for the whole system and the Debian package built from them.
-# Kept in one place so that no module's CMakeLists needs to know about packaging.
+# SPDX-License-Identifier: MIT
+# Install rules for the whole system; debian/ splits what they install into
+# the Debian packages. Kept in one place so that no module's CMakeLists needs
+# to know about installing.
 # Programs of modules that a partial checkout may lack are installed only
 # if(TARGET ...).
 include(GNUInstallDirs)
@@ -10,7 +12,8 @@ include(GNUInstallDirs)
 set(KORV_PRIVATE_DIR lib/fuzzy-workbench)
 set(KORV_SAMPLE_DIR ${CMAKE_INSTALL_DATADIR}/korvalin)
 
-# program -> where its executable goes ("bin" or "private")
+# program -> where its executable goes ("bin" or "private"). ui-gallery, a
+# developer's tool, stays in the build tree.
 set(KORV_PROGRAMS
   fuzzy-workbench private   # may be absent from a partial checkout
   plclink         private
@@ -18,7 +21,6 @@ set(KORV_PROGRAMS
   fpl             bin
   plcsim          bin
   tavinor-cli     bin       # may be absent from a partial checkout
-  ui-gallery      bin
   fuzzy-archive   bin       # may be absent from a partial checkout
 )
 
@@ -78,7 +80,7 @@ foreach(program fuzzy-workbench tavinor)
 endforeach()
 
 # Sample files; the robot samples may be absent from a partial checkout.
-foreach(dir projects robots sceneries moves)
+foreach(dir projects controllers robots sceneries moves)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/assets/${dir})
     install(DIRECTORY assets/${dir} DESTINATION ${KORV_SAMPLE_DIR})
   endif()
@@ -93,7 +95,7 @@ endif()
 set(korv_staged ${CMAKE_BINARY_DIR}/share/korvalin)
 set(korv_stage_commands "")
 set(korv_stage_inputs "")
-foreach(dir projects robots sceneries moves)
+foreach(dir projects controllers robots sceneries moves)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/assets/${dir})
     file(GLOB_RECURSE korv_dir_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/${dir}/*)
     list(APPEND korv_stage_inputs ${korv_dir_files})
@@ -115,36 +117,3 @@ add_custom_target(staged_samples ALL DEPENDS ${korv_staged}/.staged)
 
 # Every program's --help against its manual page.
 korv_test(man_pages_test SOURCES docs/man/tests/man_pages_test.cpp)
-
-# The Debian package: cpack -G DEB in the build directory.
-set(CPACK_PACKAGE_NAME korvalin)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Korvalin")
-set(CPACK_PACKAGE_CONTACT "Korvalin maintainers <maintainers@users.noreply.c-seed-232a5259.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fuzzy controller workbench, PLC link and robot station")
-set(CPACK_PACKAGE_DESCRIPTION
-"Programs for an automation laboratory: fuzzy-workbench, a full-screen
-editor for fuzzy controllers that simulates them and transfers them into
-a PLC data block through its link driver; tavinor, a robot station that
-shows, simulates and executes moves of a six-axis arm on a data-acquisition
-card or a simulated one; and the tools fpl, plcsim, plclink, tavinor-cli,
-ui-gallery and fuzzy-archive.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Libraries the programs link come from dpkg-shlibdeps; the data files they
-# open by path do not show in the binaries and are named here.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(korv_data_depends console-setup-linux hershey-fonts-data)
-if(TARGET tavinor)
-  # Arial is Liberation Sans; the station's SVG glyphs load through Qt's
-  # image-format and icon-engine plugins, which nothing links.
-  list(APPEND korv_data_depends fonts-liberation libqt6svg6)
-  # $EDITOR runs in a terminal; without one named the station has its own editor.
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS x-terminal-emulator)
-endif()
-list(JOIN korv_data_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-set(CPACK_GENERATOR DEB)
-include(CPack)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # korv_test(NAME SOURCES... LIBS libs...)
 # A GoogleTest executable registered with CTest; tests run from the source tree's
 # root so that they find assets/ by relative path, each under the watchdog of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures (once) and builds the project into build/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and sanitizers in build-fuzz/ and runs one.
 #   scripts/fuzz.sh TARGET [SECONDS]   fuzz TARGET for SECONDS (default 60), growing its corpus
 #   scripts/fuzz.sh --regress          run every target once over its saved corpus

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything with gcc, AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/ and runs every test; any sanitizer finding fails its test.
 #   scripts/sanitize.sh [CTEST ARGS...]   e.g. -R toolbox to run some tests only

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the README's pictures under docs/: the workbench's screens through
 # its headless screen, the robot station in a virtual X server (Xvfb).
 set -euo pipefail

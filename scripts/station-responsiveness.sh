@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Drives the robot station on a virtual X server as a user would, and prints
 # how it answers during its long operations:
 #   1. a fresh start as ./run.sh robot does, Options -> Working mode (Real),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the two PCX pictures and the window icon as byte arrays into one C++
 # source file.
 function(embed name file out_var)

@@ -26,12 +26,20 @@ const char* const programs[] = {
     "fuzzy-workbench", "tavinor", "fpl", "plcsim", "plclink", "tavinor-cli", "ui-gallery", "fuzzy-archive",
 };
 
-// Runs `program --help` in dir with stdout and stderr together; kills it after
-// a generous limit so a program that waits for input cannot hang the suite.
-std::string run_help(const fs::path& program, const fs::path& dir)
+struct ProgramRun {
+    std::string text;  // stdout and stderr together
+    int status = -1;   // the exit status, -1 when it did not exit
+};
+
+// Runs `program argument` in a directory of its own, so that it must not
+// leave anything behind where it runs; kills it after a generous limit so a
+// program that waits for input cannot hang the suite.
+ProgramRun run_program(const fs::path& program, const char* argument)
 {
+    const fs::path dir = fs::temp_directory_path() / ("man_pages_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
     int out[2];
-    if (pipe(out) != 0) return {};
+    if (pipe(out) != 0) return {"[no pipe]"};
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);
@@ -41,12 +49,13 @@ std::string run_help(const fs::path& program, const fs::path& dir)
         if (chdir(dir.c_str()) != 0) _exit(127);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("DISPLAY");
-        freopen("/dev/null", "r", stdin);
-        execl(program.c_str(), program.c_str(), "--help", static_cast<char*>(nullptr));
+        if (!freopen("/dev/null", "r", stdin)) _exit(127);
+        execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
-    std::string text;
+    ProgramRun run;
+    std::string& text = run.text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -54,7 +63,7 @@ std::string run_help(const fs::path& program, const fs::path& dir)
         pollfd p{out[0], POLLIN, 0};
         if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
             kill(pid, SIGKILL);
-            text += "\n[killed: --help did not end]";
+            text += std::string("\n[killed: ") + argument + " did not end]";
             break;
         }
         char buffer[4096];
@@ -65,8 +74,11 @@ std::string run_help(const fs::path& program, const fs::path& dir)
     close(out[0]);
     int status = 0;
     if (!korv::wait_for_exit(pid, status, std::chrono::seconds(20)))
-        text += "\n[killed: --help closed its output but did not end]";
-    return text;
+        text += std::string("\n[killed: ") + argument + " closed its output but did not end]";
+    else if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    fs::remove_all(dir);
+    return run;
 }
 
 // The usage proper: a program that refuses --help first complains about it.
@@ -97,29 +109,58 @@ std::string page_text(const fs::path& page)
     return text;
 }
 
-class ManPage : public testing::TestWithParam<const char*> {};
+// The page's section NAME (".SH NAME" up to the next ".SH"), or "".
+std::string section(const std::string& text, const std::string& name)
+{
+    const std::string head = ".SH " + name + "\n";
+    const auto at = text.find(head);
+    if (at == std::string::npos) return {};
+    const auto end = text.find("\n.SH ", at + head.size());
+    return text.substr(at + head.size(), end == std::string::npos ? std::string::npos : end - at - head.size());
+}
+
+// A built program and its page.
+class ManPage : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        const char* bin = std::getenv("KORV_BIN");
+        ASSERT_NE(bin, nullptr);
+        program = fs::path(bin) / GetParam();
+        if (!fs::exists(program)) GTEST_SKIP() << GetParam() << " is not built";
+        page = fs::path("docs/man") / (std::string(GetParam()) + ".1");
+        ASSERT_TRUE(fs::exists(page)) << "no manual page for " << GetParam();
+        text = page_text(page);
+    }
+
+    fs::path program;
+    fs::path page;
+    std::string text;
+};
 
 TEST_P(ManPage, DocumentsEveryOptionOfTheHelp)
 {
-    const char* bin = std::getenv("KORV_BIN");
-    ASSERT_NE(bin, nullptr);
-    const fs::path program = fs::path(bin) / GetParam();
-    if (!fs::exists(program)) GTEST_SKIP() << GetParam() << " is not built";
-
-    const fs::path page = fs::path("docs/man") / (std::string(GetParam()) + ".1");
-    ASSERT_TRUE(fs::exists(page)) << "no manual page for " << GetParam();
-    const std::string text = page_text(page);
-
-    // --help must not leave anything behind where it runs.
-    const fs::path dir = fs::temp_directory_path() / ("man_pages_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string help = run_help(program, dir);
-    fs::remove_all(dir);
-
+    const std::string help = run_program(program, "--help").text;
     EXPECT_EQ(help.find("[killed"), std::string::npos) << help;
     for (const std::string& option : options_named(usage_part(help)))
         EXPECT_NE(text.find(option), std::string::npos)
             << page.string() << " does not document " << option << "\n--help says:\n" << help;
+}
+
+// The page says what the exit statuses are, among them the one the program
+// gives for a wrong command line.
+TEST_P(ManPage, ExitStatusNamesTheStatusOfAWrongCommandLine)
+{
+    const std::string statuses = section(text, "EXIT STATUS");
+    ASSERT_FALSE(statuses.empty()) << page.string() << " has no EXIT STATUS section";
+
+    const ProgramRun wrong = run_program(program, "--no-such-option");
+
+    ASSERT_GT(wrong.status, 0) << wrong.text;
+    const std::regex named("(^|[^0-9])" + std::to_string(wrong.status) + "([^0-9]|$)");
+    EXPECT_TRUE(std::regex_search(statuses, named))
+        << page.string() << "'s EXIT STATUS does not name " << wrong.status << ", the status of\n"
+        << wrong.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ManPage, testing::ValuesIn(programs),

@@ -39,7 +39,7 @@ protected:
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(dir_.c_str()) != 0) _exit(127);
-            freopen("/dev/null", "w", stderr);
+            if (!freopen("/dev/null", "w", stderr)) _exit(127);
             if (!limit.empty()) {
                 std::vector<std::string> shell = {"/bin/sh", "-c", "ulimit -f " + limit + "; exec \"$@\"", "sh"};
                 shell.insert(shell.end(), args.begin(), args.end());
