@@ -362,7 +362,14 @@ protected:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        ASSERT_TRUE(korv::wait_until([&] { return fs::exists(socket_); }, 20s)) << "the service never listened";
+        // Listening, not only there: the socket's file comes before the
+        // service takes calls on it.
+        const auto listening = [&] {
+            const int probe = files::local_connect(socket_.c_str());
+            files::local_close(probe);
+            return probe >= 0;
+        };
+        ASSERT_TRUE(korv::wait_until(listening, 20s)) << "the service never listened";
         setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
     }
     void stop_service()
