@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -153,7 +154,14 @@ TEST_F(LinkE2E, FaultsGiveTheirStatusAndTheNextRequestWorks)
         ASSERT_EQ(link.load(link_timeout), 0);
         std::uint16_t v = 0;
         EXPECT_EQ(db_readw(130, 0, &v), k.status);
-        EXPECT_EQ(db_readw(130, 0, &v), 0) << "the next request, at once";
+        // The simulator tells a new request from the rest of a broken one by
+        // the pause before it (a few milliseconds), timed when it reads the
+        // line: one that a busy machine keeps from reading would see no pause
+        // at all. So it reads all first, then the pause is well beyond that.
+        // (The fault matrix, on virtual time, sends the next request at once.)
+        EXPECT_TRUE(korv::wait_until([&] { return link.unread() == 0; }, request_bound)) << "the simulator stopped reading";
+        std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(db_readw(130, 0, &v), 0) << "the next request";
         EXPECT_EQ(link.sim().violations(), 0u);
         link.stop();
     }

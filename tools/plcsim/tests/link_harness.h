@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -97,6 +98,12 @@ public:
     }
 
     Simulator& sim() { return *sim_; }
+    // Characters the driver has sent that the simulator has not read yet.
+    int unread() const
+    {
+        int n = 0;
+        return ioctl(pty_.master(), FIONREAD, &n) == 0 ? n : -1;
+    }
 
 private:
     std::unique_ptr<Simulator> sim_;
