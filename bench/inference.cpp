@@ -10,20 +10,21 @@
 #include <fl/Headers.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "export_text.h"
-#include "fpl_reader.h"
 #include "inference.h"
+#include "inference_batch_forms.h"
 #include "median_reporter.h"
+#include "sample_project.h"
 
 namespace {
 
 constexpr int SAMPLES = 4096;
+
+using batch_form = void (*)(const fuzzy_project&, int, int, const batch_input*, const batch_results&);
 constexpr int GRID = 200;
 
 struct Case {
@@ -31,13 +32,6 @@ struct Case {
     fuzzy_project project;
     std::vector<float> samples;  // SAMPLES rows of useinp values
 };
-
-std::string sample_path()
-{
-    if (const char* root = std::getenv("KORV_SOURCE"))
-        return std::string(root) + "/assets/projects/FULL.FPL";
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets/projects/FULL.FPL").string();
-}
 
 // Inputs spread evenly over each range, in a scrambled order so that
 // neighbouring evaluations fire different rules.
@@ -109,8 +103,9 @@ void BM_modfuzzy(benchmark::State& state, Case* c)
     state.SetItemsProcessed(state.iterations());
 }
 
-// All the samples in one call, read as rows of useinp values.
-void BM_batch(benchmark::State& state, Case* c)
+// All the samples in one call, read as rows of useinp values, by the form
+// the processor gets (eight lanes with AVX2) or by the four-lane form.
+void BM_batch(benchmark::State& state, Case* c, batch_form form)
 {
     const fuzzy_project& p = c->project;
     std::vector<batch_input> inputs(p.useinp);
@@ -122,7 +117,7 @@ void BM_batch(benchmark::State& state, Case* c)
         results.outputs[o] = out.data() + o;
     results.output_step = p.useout;
     for (auto _ : state) {
-        modfuzzy_batch(p, 1, SAMPLES, inputs.data(), results);
+        form(p, 1, SAMPLES, inputs.data(), results);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -178,16 +173,12 @@ void BM_fuzzylite(benchmark::State& state, Case* c)
 
 int main(int argc, char** argv)
 {
-    const std::string path = sample_path();
+    const std::string path = sample_project_path("FULL.FPL");
     fuzzy_project full{};
-    int lines[FPL_MAX_WARNINGS + 1], codes[FPL_MAX_WARNINGS + 1];
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f || upread_fpl(f, lines, codes, full) < 0 || full.useinp < 2 || full.useout < 1) {
+    if (read_sample_project(path, full) != 0 || full.useinp < 2) {
         std::fprintf(stderr, "bench_inference: cannot read %s\n", path.c_str());
         return 1;
     }
-    std::fclose(f);
-    complete_ranges(full);
 
     static Case cases[2];
     cases[0] = {"FULL", full, make_samples(full)};
@@ -198,7 +189,8 @@ int main(int argc, char** argv)
                     c.project.useout, c.project.userule, SAMPLES);
         benchmark::RegisterBenchmark(("modfuzzy/" + c.name).c_str(), BM_modfuzzy, &c);
         benchmark::RegisterBenchmark(("fuzzylite/" + c.name).c_str(), BM_fuzzylite, &c);
-        benchmark::RegisterBenchmark(("batch/" + c.name).c_str(), BM_batch, &c);
+        benchmark::RegisterBenchmark(("batch/" + c.name).c_str(), BM_batch, &c, modfuzzy_batch);
+        benchmark::RegisterBenchmark(("batch_4_lanes/" + c.name).c_str(), BM_batch, &c, modfuzzy_batch_4);
         benchmark::RegisterBenchmark(("grid200x200/" + c.name).c_str(), BM_grid, &c)
             ->Unit(benchmark::kMicrosecond);
     }
@@ -206,17 +198,21 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-14s %14s %14s %14s %16s %9s %9s\n", "evaluations/s", "modfuzzy", "fuzzylite", "batch",
-                "grid 200x200", "ratio", "batch");
+    std::printf("\nevaluations per second of CPU time (medians when repeated), and as multiples of fuzzylite's\n");
+    std::printf("%-13s %11s %11s %11s %11s %11s %8s %8s %8s\n", "", "fuzzylite", "modfuzzy", "batch", "4 lanes",
+                "grid", "modfuzzy", "batch", "4 lanes");
     for (const Case& c : cases) {
-        const double ours = reporter.of("modfuzzy/" + c.name).items_rate;
         const double theirs = reporter.of("fuzzylite/" + c.name).items_rate;
+        const double ours = reporter.of("modfuzzy/" + c.name).items_rate;
         const double batch = reporter.of("batch/" + c.name).items_rate;
+        const double lanes4 = reporter.of("batch_4_lanes/" + c.name).items_rate;
         const double grid = reporter.of("grid200x200/" + c.name).items_rate;
-        if (ours > 0 && theirs > 0)
-            std::printf("%-14s %14.0f %14.0f %14.0f %16.0f %8.1fx %8.1fx\n", c.name.c_str(), ours, theirs, batch,
-                        grid, ours / theirs, batch / theirs);
+        if (theirs > 0)
+            std::printf("%-13s %11.0f %11.0f %11.0f %11.0f %11.0f %7.1fx %7.1fx %7.1fx\n", c.name.c_str(), theirs,
+                        ours, batch, lanes4, grid, ours / theirs, batch / theirs, lanes4 / theirs);
     }
+    std::printf("(batch: %s; grid: 200 x 200 points over two inputs in one call)\n",
+                avx2_available() ? "eight lanes, the processor has AVX2" : "four lanes, no AVX2 here");
     benchmark::Shutdown();
     return 0;
 }

@@ -5,12 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <string>
 #include <vector>
 
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured only on a terminal, so that a saved log reads plainly.
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     struct Figures {
         double seconds = 0;     // real time per iteration
         double items_rate = 0;  // items per second, when the benchmark counts items
@@ -23,7 +28,7 @@ public:
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (run.error_occurred || !(median || single))
                 continue;
-            Figures& f = figures[run.run_name.str()];
+            Figures& f = figures[run.run_name.function_name];
             f.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const auto items = run.counters.find("items_per_second");
             f.items_rate = items != run.counters.end() ? double(items->second) : 0;
@@ -31,7 +36,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // The figures of the benchmark of that name; zeros when it did not run.
+    // The figures of the benchmark registered under that name; zeros when it
+    // did not run.
     Figures of(const std::string& name) const
     {
         const auto it = figures.find(name);

@@ -1,12 +1,17 @@
-// Drawing speed of the raster: each primitive in bulk, and a main screen's
-// worth of drawing (one clear, 200 lines, 50 bars, 100 strings).
+// Drawing speed of the raster: each primitive in bulk, and the workbench's
+// own main screen with the full-size sample project, drawn whole as it is
+// after loading a project.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
 #include "fonts/fonts.h"
+#include "main_screen.h"
+#include "project.h"
 #include "raster/raster.h"
+#include "sample_project.h"
+#include "screen_layout.h"
 
 namespace {
 
@@ -82,15 +87,16 @@ void BM_SaveRestore400x200(benchmark::State& state) {
 }
 
 void BM_MainScreen(benchmark::State& state) {
-    auto& r = raster();
-    for (auto _ : state) {
-        r.cleardevice();
-        lines(r, 200);
-        bars(r, 50);
-        strings(r, gfx::DEFAULT_FONT, 1, 60);
-        strings(r, gfx::SMALL_FONT, 4, 40);
+    gfx::reset_screen(480);
+    gfx::screen().set_fonts(&font_set());
+    if (read_sample_project(sample_project_path("FULL.FPL"), prj) != 0) {
+        state.SkipWithError("assets/projects/FULL.FPL cannot be read");
+        return;
     }
-    state.SetLabel("clear, 200 lines, 50 bars, 60 8x8 + 40 small strings");
+    layout_init();
+    standard_farben(VGA, false);
+    for (auto _ : state) graph_rahmen(0, VGA);
+    state.SetLabel("FULL.FPL: frame, logo, buttons, status lines, variable column, rules 1 to 10");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Shared by the fuzz targets whose readers fill a project: the tables a
 // successful read leaves must hold within their bounds with every range
-// ordered, the inference and the listing must then run on them, and what the
-// writer makes of the project must read again.
+// ordered, the inference and the listing must then run on them (the batch
+// evaluation giving what modfuzzy gives), and what the writer makes of the
+// project must read again.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "fpl_text.h"
 #include "inference.h"
@@ -56,12 +59,53 @@ inline void require_reads_back(const fuzzy_project& p)
     require(read_fpl_text(fpl_text(p), again, line) == 0);
 }
 
+inline bool same_bits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The batch evaluation gives the bits modfuzzy gives, sample by sample:
+// eight samples over each input's range and past it, and one not a number.
+inline void require_batch_as_modfuzzy(fuzzy_project& p)
+{
+    constexpr int n = 9;
+    float values[MAX_INPUTS][n];
+    batch_input inputs[MAX_INPUTS];
+    for (int k = 0; k < p.useinp; ++k) {
+        for (int s = 0; s < n - 1; ++s)
+            values[k][s] = p.gri[k][0] + (p.gri[k][1] - p.gri[k][0]) * (s - 1) / 5.0f;
+        values[k][n - 1] = std::numeric_limits<float>::quiet_NaN();
+        inputs[k] = {values[k], 1, 0};
+    }
+    float out[n][MAX_OUTPUTS], rules[n][MAX_RULES], previous[MAX_OUTPUTS] = {};
+    batch_results results;
+    for (int o = 0; o < p.useout; ++o)
+        results.outputs[o] = &out[0][o];
+    results.output_step = MAX_OUTPUTS;
+    results.rules = &rules[0][0];
+    results.rule_step = MAX_RULES;
+    results.previous = previous;
+    modfuzzy_batch(p, 1, n, inputs, results);
+    float one[MAX_OUTPUTS] = {};
+    for (int s = 0; s < n; ++s) {
+        float in[MAX_INPUTS];
+        for (int k = 0; k < p.useinp; ++k)
+            in[k] = values[k][s];
+        modfuzzy(in, one, p);
+        for (int o = 0; o < p.useout; ++o)
+            require(same_bits(out[s][o], one[o]));
+        for (int j = 0; j < p.userule; ++j)
+            require(same_bits(rules[s][j], p.regelakt[j]));
+    }
+}
+
 // Runs the inference and the listing on a project that holds, and reads
 // back what the writer makes of a defined one.
 inline void use_project(fuzzy_project& p)
 {
     float inputs[MAX_INPUTS] = {}, outputs[MAX_OUTPUTS] = {};
     modfuzzy(inputs, outputs, p);
+    require_batch_as_modfuzzy(p);
     if (p.useinp >= 1 && p.useout >= 1) {
         static std::FILE* sink = std::fopen("/dev/null", "w");
         if (sink)

@@ -74,6 +74,12 @@ void sleep_ms(int64_t ms) {
     }
 }
 
+int64_t next_tick_ms() {
+    const State& s = state();
+    if (s.handler == no_handler) return -1;
+    return ms_of_tick(s.ticks_delivered + 1);
+}
+
 TickHandler tick_handler() { return state().handler; }
 
 TickHandler set_tick_handler(TickHandler handler) {

@@ -29,6 +29,10 @@ TickHandler set_tick_handler(TickHandler handler);
 // Delivers the ticks due now (called by the readers above and by the
 // screen's input waits).
 void run_due_ticks();
+// While a handler is installed, the millisecond at which the next tick
+// falls due (later than now once the due ticks are delivered): a wait
+// should end there so that the handler runs on time. -1 without a handler.
+int64_t next_tick_ms();
 
 // Switches to virtual time starting at 0 ms (true), or back to real time.
 void use_virtual(bool on);

@@ -86,6 +86,13 @@ int read_key() {
 
 void wait_input(int ms) {
     ms = std::max(ms, 0);
+    // Keys typed ahead are taken a millisecond apart, as input that comes
+    // while the program waits.
+    if (!input().keys.empty()) ms = std::min(ms, 1);
+    // A tick handler runs at its tick, not when input comes.
+    clk::run_due_ticks();
+    if (const int64_t tick = clk::next_tick_ms(); tick >= 0)
+        ms = static_cast<int>(std::clamp<int64_t>(tick - clk::now_ms(), 0, ms));
     if (g_backend)
         g_backend->wait(ms, input().keys.empty());
     else

@@ -80,10 +80,13 @@ int read_key();
 
 // --- waiting ---
 // Shows the surface if it changed, then waits up to ms milliseconds for new
-// input (a key or a mouse event), returning early when some arrives. This is
-// the poll of every input loop: it always sleeps, it never spins. Headless,
-// it is where the script moves on: with no key left in the buffer the next
-// group of events arrives (or a snap is written, or the run ends).
+// input (a key or a mouse event, or the window's close button), returning
+// early when some arrives, and at the latest when the clock's next tick is
+// due while a tick handler is installed, or after 1 ms while keys wait in
+// the buffer. The process sleeps meanwhile: an input loop waits here as
+// long as it has nothing else to do, up to its own next deadline. Headless, it is where the script moves on: with no key left
+// in the buffer the next group of events arrives (or a snap is written, or
+// the run ends).
 void wait_input(int ms);
 // Shows the surface if it changed (and handles window events).
 void refresh();

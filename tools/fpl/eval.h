@@ -13,6 +13,11 @@ constexpr std::size_t kMaxSampleLine = 65536;
 // or single commas. On failure returns false and says why in error.
 bool parse_sample(const std::string& line, int count, float* values, std::string& error);
 
+// Room enough for any number put_number writes.
+constexpr int NUMBER_ROOM = 16;
+// Writes value at at as printf's "%.9g" writes it; returns where it ends.
+char* put_number(char* at, float value);
+
 // One line of output per input line: the outputs with %.9g, and with rules
 // also the regelakt values of every rule in use. An output no rule fired for
 // keeps the previous sample's value (0 at first). Stops at the first

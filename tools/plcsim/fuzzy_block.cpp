@@ -1,7 +1,8 @@
 #include "fuzzy_block.h"
 
 #include "archive_store.h"
-#include "fuzzy_image.h"
+#include "controller_image.h"
+#include "inference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,16 +133,16 @@ FuzzyBlock::FuzzyBlock(PlcMemory& memory, std::uint8_t type, std::uint8_t number
 
 bool FuzzyBlock::integer_layout() const
 {
-    const DataBlock* b = memory_.block(type_, number_);
-    return b && b->words <= 1370;
+    const DataBlock* b = block();
+    return b && image_layout(*b).integer;
 }
 
 void FuzzyBlock::prepare()
 {
-    const DataBlock* b = memory_.block(type_, number_);
+    const DataBlock* b = block();
     if (!b)
         return;
-    const std::uint16_t status = integer_layout() ? int_status : float_status;
+    const std::uint16_t status = image_layout(*b).status;
     if (b->words < status + 9)
         return;
     memory_.set_data_word(*b, status, 0);
@@ -150,36 +151,51 @@ void FuzzyBlock::prepare()
     memory_.set_data_word(*b, status + 8, 0x5AA5);
 }
 
+bool FuzzyBlock::load()
+{
+    const DataBlock* b = block();
+    loaded_ = b && read_controller(memory_, *b, controller_);
+    return loaded_;
+}
+
 std::vector<InputRange> FuzzyBlock::input_ranges() const
 {
-    const DataBlock* b = memory_.block(type_, number_);
-    fuzzy_project p;
-    if (!b || !read_fuzzy_image(memory_, *b, p))
-        return {};
     std::vector<InputRange> ranges;
-    for (int k = 0; k < p.useinp; ++k)
-        ranges.push_back({p.gri[k][0], p.gri[k][1]});
+    for (int k = 0; loaded_ && k < controller_.useinp; ++k)
+        ranges.push_back({controller_.gri[k][0], controller_.gri[k][1]});
     return ranges;
 }
 
 void FuzzyBlock::write_inputs(const std::vector<double>& values)
 {
-    const DataBlock* b = memory_.block(type_, number_);
+    const DataBlock* b = block();
     if (!b)
         return;
-    const bool kf = integer_layout();
-    for (int k = 0; k < inputs && k < int(values.size()); ++k) {
-        if (kf) {
-            if (2 + k >= b->words)
-                return;
-            const double c = std::fmax(-32768.0, std::fmin(32767.0, std::trunc(values[k])));
-            memory_.set_data_word(*b, 2 + k, std::uint16_t(std::int16_t(c)));
-        } else {
-            if (3 + 2 * k >= b->words)
-                return;
-            const std::uint32_t kg = kg_encode(values[k]);
-            memory_.set_data_word(*b, 2 + 2 * k, std::uint16_t(kg >> 16));
-            memory_.set_data_word(*b, 3 + 2 * k, std::uint16_t(kg));
-        }
-    }
+    const ImageLayout& l = image_layout(*b);
+    for (int k = 0; k < inputs && k < int(values.size()); ++k)
+        write_value(memory_, *b, l, std::uint16_t(l.values + l.value_words * k), values[k]);
+}
+
+bool FuzzyBlock::run()
+{
+    const DataBlock* b = block();
+    if (!b || !loaded_)
+        return false;
+    const ImageLayout& l = image_layout(*b);
+    float x[MAX_INPUTS] = {};
+    for (int k = 0; k < controller_.useinp; ++k)
+        x[k] = float(read_value(memory_, *b, l, std::uint16_t(l.values + l.value_words * k)));
+    modfuzzy(x, last_, controller_);
+    for (int o = 0; o < controller_.useout; ++o)
+        write_value(memory_, *b, l, std::uint16_t(l.outputs + l.value_words * o), last_[o]);
+    return true;
+}
+
+double FuzzyBlock::output(int o) const
+{
+    const DataBlock* b = block();
+    if (!b)
+        return 0.0;
+    const ImageLayout& l = image_layout(*b);
+    return read_value(memory_, *b, l, std::uint16_t(l.outputs + l.value_words * o));
 }

@@ -1,9 +1,10 @@
 // The fuzzy function block's side of its data block: it prepares an empty
 // image at start and, while the PLC runs, keeps the current input values in
-// the block's first words.
+// the block's first words and computes the controller the block holds.
 #pragma once
 
 #include "plc_memory.h"
+#include "project.h"
 
 #include <cstdint>
 #include <string>
@@ -37,19 +38,32 @@ private:
 class FuzzyBlock {
 public:
     static constexpr int inputs = 10;
-    // The layouts' status word and header positions.
-    static constexpr std::uint16_t float_status = 30, int_status = 16;
 
     FuzzyBlock(PlcMemory& memory, std::uint8_t type, std::uint8_t number);
     bool integer_layout() const;
     // An empty image: status word 0, all-zero name, marker 0xA55A low byte first.
     void prepare();
-    // The ranges of the inputs of the controller the block holds; none
-    // while it holds no complete image.
+    // Reads the controller the block holds now: false while it holds none
+    // it can run (status word 0 during a transfer, an empty or bad image).
+    bool load();
+    // The ranges of the inputs of the controller loaded; none when the last
+    // load found none.
     std::vector<InputRange> input_ranges() const;
     void write_inputs(const std::vector<double>& values);
+    // Evaluates the controller loaded on the inputs as the block holds them
+    // and writes its outputs into words 22 + 2o (KG) or 12 + o (KF). An
+    // output that no rule fires for keeps its last value. False, and nothing
+    // written, when the last load found no controller.
+    bool run();
+    // Output o as the block holds it.
+    double output(int o) const;
 
 private:
+    const DataBlock* block() const { return memory_.block(type_, number_); }
+
     PlcMemory& memory_;
     std::uint8_t type_, number_;
+    bool loaded_ = false;
+    fuzzy_project controller_;
+    float last_[MAX_OUTPUTS] = {};
 };

@@ -11,7 +11,8 @@ const char* sim_usage()
 {
     return "usage: plcsim [--pty LINK | --tty DEVICE] [--cpu CODE] [--db TYPE:NUMBER:WORDS ...]\n"
            "              [--state run|stop] [--mux] [--modem] [--line-rate]\n"
-           "              [--inputs sine|ramp|CSVFILE] [--fault KIND@N ...] [--log FILE]\n"
+           "              [--inputs sine|ramp|CSVFILE | --plant FILE] [--load FILE.FPL]\n"
+           "              [--cycle MS] [--time-scale F] [--fault KIND@N ...] [--log FILE]\n"
            "       plcsim -h | --help | --version\n"
            "\n"
            "A PLC on the programming-port line, for the link driver to talk to.\n"
@@ -29,11 +30,21 @@ const char* sim_usage()
            "  --modem        a modem adapter in front: dialling is answered with NAK\n"
            "  --line-rate    send and take characters no faster than 9600 baud 8E2\n"
            "                 (1.25 ms a character)\n"
-           "  --inputs SRC   values the fuzzy function block writes ten times a second into\n"
-           "                 data words 2+2k (KG) or 2+k (KF) of block 130 while running:\n"
+           "  --inputs SRC   values the fuzzy function block writes each cycle into data\n"
+           "                 words 2+2k (KG) or 2+k (KF) of block 130 while running:\n"
            "                 sine (default) or ramp over each input's range in the block's\n"
            "                 controller (-100..100, 0..100 while it holds none), or a CSV\n"
            "                 file of up to ten values a line or recorded by fuzzy-archive\n"
+           "  --plant FILE   the inputs come from a process that the controller's output\n"
+           "                 drives instead (see plcsim(1) for the file)\n"
+           "  --load FILE    block 130 holds this project's controller at start, as a\n"
+           "                 transfer leaves it\n"
+           "  --cycle MS     the fuzzy block's cycle, 1-10000 ms of PLC time (default 100):\n"
+           "                 each cycle it writes the inputs and, while the block holds a\n"
+           "                 controller (status word -1), computes it and writes its outputs\n"
+           "                 into data words 22+2o (KG) or 12+o (KF)\n"
+           "  --time-scale F PLC time runs F times as fast as real time, 0.01-10000\n"
+           "                 (default 1)\n"
            "  --fault K@N    once, after character N of a request (0 is its STX):\n"
            "                 silent (no more answers), nak (NAK for the next DLE ACK),\n"
            "                 junk (an unexpected character after the next answer, where\n"
@@ -79,6 +90,7 @@ ParseResult parse_sim_options(int argc, char** argv, SimOptions& out, std::strin
     const std::vector<cli::Option> options = {
         {"pty", true}, {"tty", true},   {"cpu", true},    {"db", true},        {"state", true}, {"mux"},
         {"modem"},     {"line-rate"},   {"inputs", true}, {"fault", true},     {"log", true},
+        {"plant", true}, {"load", true}, {"cycle", true},   {"time-scale", true},
     };
     if (!cli::parse(argc, argv, options, line, error))
         return parse_error;
@@ -99,12 +111,30 @@ ParseResult parse_sim_options(int argc, char** argv, SimOptions& out, std::strin
             out.modem = true;
         } else if (a == "line-rate") {
             out.line_rate = true;
-        } else if (a == "pty" || a == "tty" || a == "log" || a == "inputs") {
+        } else if (a == "pty" || a == "tty" || a == "log" || a == "inputs" || a == "plant" || a == "load") {
             if (!*v) {
                 error = "option --" + a + " needs a value";
                 return parse_error;
             }
-            (a == "pty" ? out.pty_link : a == "tty" ? out.tty : a == "log" ? out.log : out.inputs) = v;
+            (a == "pty"      ? out.pty_link
+             : a == "tty"    ? out.tty
+             : a == "log"    ? out.log
+             : a == "plant"  ? out.plant
+             : a == "load"   ? out.load
+                             : out.inputs) = v;
+            out.inputs_given = out.inputs_given || a == "inputs";
+        } else if (a == "cycle") {
+            long ms = 0;
+            if (!cli::integer(g, 1, 10000, ms, error))
+                return parse_error;
+            out.cycle_ms = int(ms);
+        } else if (a == "time-scale") {
+            if (!cli::number(g, out.time_scale, error))
+                return parse_error;
+            if (out.time_scale < 0.01 || out.time_scale > 10000) {
+                error = "option --time-scale: \"" + g.value + "\" is not a number of 0.01..10000";
+                return parse_error;
+            }
         } else if (a == "cpu") {
             if (!parse_cpu(v, out)) {
                 error = std::string("option --cpu: unknown CPU code \"") + v + "\"";
@@ -130,6 +160,10 @@ ParseResult parse_sim_options(int argc, char** argv, SimOptions& out, std::strin
     }
     if (!out.pty_link.empty() && !out.tty.empty()) {
         error = "--pty and --tty exclude each other";
+        return parse_error;
+    }
+    if (!out.plant.empty() && out.inputs_given) {
+        error = "--plant and --inputs exclude each other";
         return parse_error;
     }
     return parse_ok;

@@ -17,7 +17,12 @@ struct SimOptions {
     bool run = true;               // --state run|stop
     bool mux = false, modem = false, line_rate = false;
     std::string inputs = "sine";   // --inputs sine|ramp|CSVFILE
+    bool inputs_given = false;
     bool inputs_enabled = true;    // tests switch the input writer off
+    std::string plant;             // --plant FILE: the inputs come from it
+    std::string load;              // --load FILE.FPL: the block holds it at start
+    int cycle_ms = 100;            // --cycle MS of PLC time
+    double time_scale = 1;         // --time-scale F: PLC time F times real time
     std::vector<Fault> faults;     // --fault KIND@N
     std::string log;               // --log FILE
 };

@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include "image_load.h"
+#include "plant_file.h"
 #include "serial_line.h"
 
 #include <cerrno>
@@ -16,7 +18,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // 1 start, 8 data, 1 parity and 2 stop bits at 9600 baud.
 constexpr double char_ms = 12.0 * 1000.0 / 9600.0;
-constexpr double input_period_ms = 100.0;
+// Cycles that fell behind further than this are skipped: PLC time then
+// slips behind real time rather than racing to catch up.
+constexpr double behind_ms = 100.0;
 
 double ms_since(Clock::time_point t0)
 {
@@ -58,8 +62,27 @@ bool Simulator::setup(std::string& error)
     memory_->set_running(options_.run);
     fuzzy_ = std::make_unique<FuzzyBlock>(*memory_, fuzzy_type, fuzzy_number);
     fuzzy_->prepare();
-    if (options_.inputs_enabled && !inputs_.open(options_.inputs, error))
+    const bool from_source = options_.inputs_enabled && options_.plant.empty();
+    if (from_source && !inputs_.open(options_.inputs, error))
         return false;
+    cycle_ = std::make_unique<PlcCycle>(*memory_, *fuzzy_, from_source ? &inputs_ : nullptr, options_.cycle_ms);
+    if (!options_.plant.empty()) {
+        PlantSpec plant;
+        if (!read_plant_file(options_.plant, plant, error))
+            return false;
+        cycle_->use_plant(plant);
+    }
+    if (!options_.load.empty()) {
+        fuzzy_project p;
+        std::string warning;
+        if (!read_project_file(options_.load, p, error)
+            || !load_image(*memory_, *memory_->block(fuzzy_type, fuzzy_number), p, error, warning)) {
+            error = options_.load + ": " + error;
+            return false;
+        }
+        if (!warning.empty())
+            std::cerr << "plcsim: " << options_.load << ": " << warning << "\n";
+    }
     if (!options_.log.empty() && log_.open(options_.log, true) != 0) {
         error = "cannot write the log " + options_.log + ": " + std::strerror(errno);
         return false;
@@ -113,7 +136,9 @@ void Simulator::run(int fd, int stop_fd)
     std::deque<Out> pending;
     double line_free = 0;      // when our side of the line can take the next character
     double arrived_free = 0;   // when the link's last character had fully arrived
-    double next_inputs = 0;
+    // Real time of the next cycle.
+    const double cycle_real_ms = options_.cycle_ms / options_.time_scale;
+    double next_cycle = 0;
     double last_out = -1;      // when our last answer went out, while we wait
     double last_in = 0;
     while (!log_error_) {
@@ -135,12 +160,14 @@ void Simulator::run(int fd, int stop_fd)
             if (pending.empty())
                 last_out = ms_since(t0);
         }
-        if (options_.inputs_enabled && memory_->running() && now >= next_inputs) {
-            std::lock_guard<std::mutex> g(lock_);
-            fuzzy_->write_inputs(inputs_.next(now / 1000.0, fuzzy_->input_ranges()));
-            next_inputs = now + input_period_ms;
+        if (now >= next_cycle) {
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                cycle_->step();
+            }
+            next_cycle = std::max(next_cycle + cycle_real_ms, now - behind_ms);
         }
-        double wake = options_.inputs_enabled ? next_inputs : now + 1000;
+        double wake = next_cycle;
         if (!pending.empty())
             wake = std::min(wake, pending.front().at);
         // To the microsecond: a character due in 0.3 ms must not wait 1 ms.

@@ -1,9 +1,11 @@
 // The simulated PLC on a line: memory, fuzzy block, protocol and the loop
-// that moves characters, paces them and keeps the inputs current.
+// that moves characters, paces them and runs the fuzzy block's cycles on
+// PLC time.
 #pragma once
 
 #include "files/safe_write.h"
 #include "fuzzy_block.h"
+#include "plc_cycle.h"
 #include "plc_memory.h"
 #include "plc_protocol.h"
 #include "sim_options.h"
@@ -34,6 +36,7 @@ public:
 
     PlcMemory& memory() { return *memory_; }
     PlcProtocol& protocol() { return *protocol_; }
+    PlcCycle& cycle() { return *cycle_; }
     std::uint64_t chars_in() const { return chars_in_; }
     std::uint64_t chars_out() const { return chars_out_; }
     unsigned violations() const { return violations_; }
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<PlcProtocol> protocol_;
     std::unique_ptr<FuzzyBlock> fuzzy_;
     InputSource inputs_;
+    std::unique_ptr<PlcCycle> cycle_;
     files::SafeWrite log_;
     std::atomic<int> log_error_{0};
     std::mutex lock_;

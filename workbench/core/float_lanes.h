@@ -74,24 +74,4 @@ inline v4sf degrees_of_rows(v4sf x, v4sf r0, v4sf r1, v4sf r2, v4sf r3)
     return degrees(x, p0, p1, p2, p3, p1 - p0, p3 - p2);
 }
 
-// The minimum of act and the n degrees at the slots listed, in the sense
-// of "if m < act: act = m"; n is at most 10.
-template <class V>
-inline V minimum_of(V act, const V* degree, const unsigned char* slot, int n)
-{
-    switch (n) {
-    case 10: act = degree[slot[9]] < act ? degree[slot[9]] : act; [[fallthrough]];
-    case 9: act = degree[slot[8]] < act ? degree[slot[8]] : act; [[fallthrough]];
-    case 8: act = degree[slot[7]] < act ? degree[slot[7]] : act; [[fallthrough]];
-    case 7: act = degree[slot[6]] < act ? degree[slot[6]] : act; [[fallthrough]];
-    case 6: act = degree[slot[5]] < act ? degree[slot[5]] : act; [[fallthrough]];
-    case 5: act = degree[slot[4]] < act ? degree[slot[4]] : act; [[fallthrough]];
-    case 4: act = degree[slot[3]] < act ? degree[slot[3]] : act; [[fallthrough]];
-    case 3: act = degree[slot[2]] < act ? degree[slot[2]] : act; [[fallthrough]];
-    case 2: act = degree[slot[1]] < act ? degree[slot[1]] : act; [[fallthrough]];
-    case 1: act = degree[slot[0]] < act ? degree[slot[0]] : act; [[fallthrough]];
-    default: return act;
-    }
-}
-
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "inference_plan.h"
 
+#include <cstring>
+
 float wahr(float x, const mbf& p)
 {
     if (p[1] <= x && x <= p[2])
@@ -23,7 +25,8 @@ void modfuzzy(const float* inputs, float* outputs, fuzzy_project& p)
 {
     const inference_plan& plan = plan_for(p);
     float x[MAX_INPUTS];
-    for (int k = 0; k < plan.nin; ++k) {
+    for (int i = 0; i < plan.nused; ++i) {
+        const int k = plan.used[i];
         float v = inputs[k];
         if (v < p.gri[k][0])
             v = p.gri[k][0];
@@ -46,14 +49,26 @@ void modfuzzy(const float* inputs, float* outputs, fuzzy_project& p)
 
     v4sf num = {}, den = {};
     for (int j = 0; j < plan.nrule; ++j) {
-        const float act = minimum_of(1.0f, degree, plan.tests[j], plan.ntests[j]);
+        float act = 1.0f;
+        const uint8_t* t = plan.tests[j];
+        for (int i = 0; i < plan.ntests[j]; ++i) {
+            const float m = degree[t[i]];
+            act = m < act ? m : act;
+        }
         p.regelakt[j] = act / 2.0f;
         const v4sf a = splat<v4sf>(act);
         const v4si fires = (a != 0.0f) & plan.concluded[j];
         num = num + keep(fires, plan.singles[j] * a);
         den = den + keep(fires, a);
     }
-    for (int o = 0; o < plan.nout; ++o)
-        if (den[o] != 0.0f)
-            outputs[o] = num[o] / den[o];
+    // Whether a rule fired for an output depends on the inputs: chosen by
+    // masking the bits, without a branch to mispredict.
+    const v4si mean = reinterpret_cast<v4si>(num / den);
+    const v4si fired = den != 0.0f;
+    for (int o = 0; o < plan.nout; ++o) {
+        int old;
+        std::memcpy(&old, outputs + o, sizeof old);
+        const int bits = (mean[o] & fired[o]) | (old & ~fired[o]);
+        std::memcpy(outputs + o, &bits, sizeof bits);
+    }
 }

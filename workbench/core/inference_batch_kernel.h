@@ -82,20 +82,6 @@ private:
         return v;
     }
 
-    // The sums of the rule's firing strength act into the outputs it
-    // concludes (the bits of M). A rule that does not fire adds 0 to the
-    // strengths; its products are kept out, as a non-finite singleton
-    // times 0 is not 0.
-    template <unsigned M>
-    void conclude(int j, vf act, vf* num, vf* den) const
-    {
-        const vi fires = act != 0.0f;
-        if constexpr ((M & 1) != 0) num[0] = num[0] + keep(fires, single_[j][0] * act), den[0] = den[0] + act;
-        if constexpr ((M & 2) != 0) num[1] = num[1] + keep(fires, single_[j][1] * act), den[1] = den[1] + act;
-        if constexpr ((M & 4) != 0) num[2] = num[2] + keep(fires, single_[j][2] * act), den[2] = den[2] + act;
-        if constexpr ((M & 8) != 0) num[3] = num[3] + keep(fires, single_[j][3] * act), den[3] = den[3] + act;
-    }
-
     // Samples (r, c0 .. c0 + n - 1), the first of them sample s.
     void block(int r, int c0, int n, std::ptrdiff_t s)
     {
@@ -114,30 +100,26 @@ private:
 
         vf num[MAX_OUTPUTS] = {}, den[MAX_OUTPUTS] = {};
         for (int j = 0; j < plan_.nrule; ++j) {
-            const vf act = minimum_of(splat<vf>(1.0f), degree, plan_.tests[j], plan_.ntests[j]);
+            vf act = splat<vf>(1.0f);
+            for (int i = 0; i < plan_.ntests[j]; ++i) {
+                const vf m = degree[plan_.tests[j][i]];
+                act = m < act ? m : act;
+            }
             if (results_.rules) {
                 const vf half = act / 2.0f;
                 for (int l = 0; l < n; ++l)
                     results_.rules[(s + l) * results_.rule_step + j] = half[l];
             }
-            switch (plan_.concludes[j]) {
-            case 0: break;
-            case 1: conclude<1>(j, act, num, den); break;
-            case 2: conclude<2>(j, act, num, den); break;
-            case 3: conclude<3>(j, act, num, den); break;
-            case 4: conclude<4>(j, act, num, den); break;
-            case 5: conclude<5>(j, act, num, den); break;
-            case 6: conclude<6>(j, act, num, den); break;
-            case 7: conclude<7>(j, act, num, den); break;
-            case 8: conclude<8>(j, act, num, den); break;
-            case 9: conclude<9>(j, act, num, den); break;
-            case 10: conclude<10>(j, act, num, den); break;
-            case 11: conclude<11>(j, act, num, den); break;
-            case 12: conclude<12>(j, act, num, den); break;
-            case 13: conclude<13>(j, act, num, den); break;
-            case 14: conclude<14>(j, act, num, den); break;
-            default: conclude<15>(j, act, num, den); break;
-            }
+            // A rule that does not fire adds 0 to the strengths; its
+            // products are kept out, as a non-finite singleton times 0 is
+            // not 0.
+            const vi fires = act != 0.0f;
+#pragma GCC unroll 4
+            for (int o = 0; o < MAX_OUTPUTS; ++o)
+                if (plan_.concludes[j] & (1u << o)) {
+                    num[o] = num[o] + keep(fires, single_[j][o] * act);
+                    den[o] = den[o] + act;
+                }
         }
         for (int o = 0; o < plan_.nout; ++o)
             put(o, num[o] / den[o], den[o] != 0.0f, n, s);
@@ -147,15 +129,21 @@ private:
     // fired, else the sample before's value or NaN.
     void put(int o, vf value, vi fired, int n, std::ptrdiff_t s)
     {
-        float* out = results_.outputs[o];
-        const std::ptrdiff_t step = results_.output_step;
-        for (int l = 0; l < n; ++l) {
-            const float v = fired[l] ? value[l] : previous_[o];
-            if (results_.previous)
-                previous_[o] = v;
-            if (out)
-                out[(s + l) * step] = v;
+        if (results_.previous) {
+            for (int l = 0; l < n; ++l)
+                previous_[o] = value[l] = fired[l] ? value[l] : previous_[o];
+        } else {
+            value = fired ? value : splat<vf>(previous_[o]);
         }
+        float* out = results_.outputs[o];
+        if (!out)
+            return;
+        const std::ptrdiff_t step = results_.output_step;
+        if (step == 1 && n == N)
+            store_lanes(out + s, value);
+        else
+            for (int l = 0; l < n; ++l)
+                out[(s + l) * step] = value[l];
     }
 
     const inference_plan& plan_;

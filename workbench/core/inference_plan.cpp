@@ -63,6 +63,13 @@ void make_plan(inference_plan& plan, const fuzzy_project& p)
     }
     plan.npairs = npairs;
     plan.zero_slot = npairs;
+    plan.nused = 0;
+    for (int k = 0; k < plan.nin; ++k)
+        for (int t = 0; t < MAX_MBF; ++t)
+            if (slot_of[k][t] >= 0) {
+                plan.used[plan.nused++] = static_cast<uint8_t>(k);
+                break;
+            }
     // A rule with an entry past the table has the degree 0 whatever else it
     // tests.
     for (int j = 0; j < plan.nrule; ++j)

@@ -23,6 +23,9 @@ struct alignas(16) inference_plan {
     float ausg_memb[MAX_OUTPUTS][MAX_MBF];
 
     int nin, nout, nrule;  // the counts, limited to the tables
+    // The inputs some rule tests: used[0..nused-1].
+    int nused;
+    uint8_t used[MAX_INPUTS];
     // The membership functions tested, slot i being function pair_mbf[i] of
     // input pair_input[i]; npairs is a multiple of 4, the last group padded
     // with repeats. Slot zero_slot (= npairs) holds 0: a rule entry past

@@ -59,6 +59,11 @@ float from_slope(std::int16_t slope)
     return static_cast<float>(65535.0 / slope);
 }
 
+bool outside_int(float v)
+{
+    return v < -32768.0f || v > 32767.0f;
+}
+
 bool count_fits(std::int16_t n)
 {
     return n >= 0 && n <= MAX_MBF;
@@ -266,6 +271,30 @@ bool decode_output(const std::uint8_t* in, int layout, int o, fuzzy_project& p)
 void decode_rule_group(const std::uint8_t in[group_bytes], int g, fuzzy_project& p)
 {
     std::memcpy(p.usebase[group_rules * g], in, group_bytes);
+}
+
+integer_fit integer_ranges(const fuzzy_project& p)
+{
+    bool narrow = false;
+    auto fits = [&](const float (&r)[2]) {
+        narrow = narrow || r[1] - r[0] < 100;
+        return !outside_int(r[0]) && !outside_int(r[1]);
+    };
+    for (int k = 0; k < p.useinp; ++k)
+        if (!fits(p.gri[k]))
+            return ranges_outside;
+    for (int o = 0; o < p.useout; ++o)
+        if (!fits(p.gro[o]))
+            return ranges_outside;
+    return narrow ? ranges_narrow : ranges_fit;
+}
+
+bool plc_output_differs(float host, float plc, const fuzzy_project& p, int o, int layout)
+{
+    const double margin = std::ldexp(std::fabs(double(p.gro[o][1]) - p.gro[o][0]) + std::fabs(host), -16);
+    if (layout == 0)
+        return !(std::fabs(double(plc) - host) <= margin);
+    return !(plc >= std::trunc(host - margin) && plc <= std::trunc(host + margin));
 }
 
 bool header_counts_fit(const plc_header& h)

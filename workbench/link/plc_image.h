@@ -21,6 +21,9 @@ extern const std::uint16_t offs[2][7];
 
 constexpr std::uint16_t probe_word = 1370;  // readable only in a floating-point block
 constexpr std::uint16_t input_values_word = 2;
+// Where the fuzzy block writes its outputs, by layout: output o at 22 + 2o
+// (KG) or 12 + o (KF), after the inputs and before the status word.
+constexpr std::uint16_t output_values_word[2] = {22, 12};
 constexpr int header_bytes = 16;
 constexpr int name_bytes = 8;
 constexpr int group_rules = 10;
@@ -71,6 +74,20 @@ void encode_rule_group(const fuzzy_project& p, int g, std::uint8_t out[group_byt
 bool decode_input(const std::uint8_t* in, int layout, int k, fuzzy_project& p);
 bool decode_output(const std::uint8_t* in, int layout, int o, fuzzy_project& p);
 void decode_rule_group(const std::uint8_t in[group_bytes], int g, fuzzy_project& p);
+
+// How the ranges in use fit the integer layout: all within 16 bits, some
+// narrower than 100 (they lose precision), or some beyond 16 bits.
+enum integer_fit { ranges_fit, ranges_narrow, ranges_outside };
+integer_fit integer_ranges(const fuzzy_project& p);
+
+// Whether output o that the PLC computed from the image (plc, as its output
+// word holds it) differs from the workbench's own value host by more than
+// the layout accounts for. In floating point the tables, the inputs and the
+// output each lose their last KG bit, which moves an output by far less
+// than 2^-16 of its range; the integer layout also truncates the output
+// word, so there any value the host's would truncate to within that margin
+// agrees.
+bool plc_output_differs(float host, float plc, const fuzzy_project& p, int o, int layout);
 
 // Whether the header's counts fit the project's tables.
 bool header_counts_fit(const plc_header& h);

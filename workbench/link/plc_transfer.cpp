@@ -94,31 +94,15 @@ int groups_used()
     return (prj.userule + group_rules - 1) / group_rules;
 }
 
-bool outside_int(float v)
-{
-    return v < -32768.0f || v > 32767.0f;
-}
-
 // The integer layout holds only 16-bit ranges; narrow ones lose precision.
 bool integer_ranges_fit()
 {
-    bool narrow = false;
-    auto check = [&](const float (&r)[2]) {
-        if (outside_int(r[0]) || outside_int(r[1]))
-            return false;
-        narrow = narrow || r[1] - r[0] < 100;
-        return true;
-    };
-    bool fit = true;
-    for (int k = 0; k < prj.useinp; ++k)
-        fit = fit && check(prj.gri[k]);
-    for (int o = 0; o < prj.useout; ++o)
-        fit = fit && check(prj.gro[o]);
-    if (!fit) {
+    const integer_fit fit = integer_ranges(prj);
+    if (fit == ranges_outside) {
         say(range_error);
         return false;
     }
-    if (narrow)
+    if (fit == ranges_narrow)
         say(range_warning);
     return true;
 }
@@ -373,6 +357,9 @@ int system_verify_veltric()
     return 0;
 }
 
+float plc_out[MAX_OUTPUTS];
+int16_t PlcOutFlg = 0;
+
 int input_veltric(float* values)
 {
     if (!ensure_open())
@@ -380,18 +367,27 @@ int input_veltric(float* values)
     const int n = prj.useinp;
     if (n <= 0)
         return 0;
-    std::uint8_t raw[4 * MAX_INPUTS];
+    // The inputs, and the outputs after them up to the last in use.
     const int per_value = IntFlg ? 1 : 2;
-    if (failed(block_read(input_values_word, static_cast<std::uint16_t>(per_value * n), raw)))
+    const int outputs = (output_values_word[IntFlg] - input_values_word) * 2;
+    const int words = prj.useout > 0 ? outputs / 2 + per_value * prj.useout : per_value * n;
+    std::uint8_t raw[2 * (output_values_word[0] - input_values_word + 2 * MAX_OUTPUTS)] = {};
+    if (failed(block_read(input_values_word, static_cast<std::uint16_t>(words), raw)))
         return -1;
-    for (int k = 0; k < n; ++k) {
-        if (IntFlg) {
-            values[k] = static_cast<std::int16_t>((raw[2 * k] << 8) | raw[2 * k + 1]);
-        } else {
-            std::uint32_t kg;
-            std::memcpy(&kg, raw + 4 * k, 4);
-            values[k] = kg_to_float(kg);
-        }
+    auto value = [&](const std::uint8_t* at) {
+        if (IntFlg)
+            return static_cast<float>(static_cast<std::int16_t>((at[0] << 8) | at[1]));
+        std::uint32_t kg;
+        std::memcpy(&kg, at, 4);
+        return kg_to_float(kg);
+    };
+    for (int k = 0; k < n; ++k)
+        values[k] = value(raw + 2 * per_value * k);
+    PlcOutFlg = 0;
+    for (int o = 0; o < prj.useout; ++o) {
+        const std::uint8_t* at = raw + outputs + 2 * per_value * o;
+        plc_out[o] = value(at);
+        PlcOutFlg = static_cast<int16_t>(PlcOutFlg || std::any_of(at, at + 2 * per_value, [](std::uint8_t b) { return b != 0; }));
     }
     return 0;
 }

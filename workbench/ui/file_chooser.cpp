@@ -250,7 +250,7 @@ private:
             if (now != over)
                 mgshape(now ? 3 : 0, now ? 9 : 0, now ? mg_check_mark : mg_standard);
             over = now;
-            screen::wait_input(5);
+            screen::wait_input(event_wait_ms);
         }
         mhide();
         mgshape(0, 0, mg_standard);

@@ -16,9 +16,8 @@ namespace {
 
 constexpr int cell = 8;
 constexpr int cell_height = 8;
-// The cursor blinks every 40 polls of 5 ms.
-constexpr int blink_polls = 40;
-constexpr int blink_poll_ms = 5;
+// The cursor changes every 200 ms.
+constexpr int blink_ms = 200;
 
 // The raster keeps the vertical text justification to itself, so it is found
 // by drawing a full block into a saved corner of the screen.
@@ -80,7 +79,7 @@ struct field {
 void wait_button_up()
 {
     int x, y;
-    while (MouseFlg && (mpos(&x, &y) & 1)) screen::wait_input(1);
+    while (MouseFlg && (mpos(&x, &y) & 1)) screen::wait_input(event_wait_ms);
 }
 
 // Waits for input while blinking the cursor; 22 counts as Esc.
@@ -89,14 +88,10 @@ int blink_wait(const field& f, int pos, int* mx, int* my)
     bool shown = false;
     mshow();
     for (;;) {
-        for (int i = 0; i < blink_polls; ++i) {
-            const int code = mouse_taste_nostop(mx, my);
-            if (code != 0) {
-                mhide();
-                if (shown) f.cursor(pos, GrEingBack);
-                return code == key::right_button ? key::esc : code;
-            }
-            screen::wait_input(blink_poll_ms);
+        if (const int code = mouse_taste_within(blink_ms, mx, my)) {
+            mhide();
+            if (shown) f.cursor(pos, GrEingBack);
+            return code == key::right_button ? key::esc : code;
         }
         mhide();
         shown = !shown;

@@ -8,7 +8,6 @@
 #include "key_codes.h"
 #include "mouse.h"
 #include "raster/bgi.h"
-#include "screen/screen.h"
 #include "sound/sound.h"
 
 namespace {
@@ -86,7 +85,7 @@ void graph_delay(int x, int y, const char* text, int ms)
     graph_util(&x, &y, &w, &h, text, &saved);
     mshow();
     int mx, my;
-    for (int i = 0; i < ms && mouse_taste_nostop(&mx, &my) == 0; ++i) screen::wait_input(1);
+    mouse_taste_within(ms, &mx, &my);
     mhide();
     saved.restore();
     bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);

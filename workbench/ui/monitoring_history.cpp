@@ -69,6 +69,6 @@ void history_show(int start, int end_column, int* x, int y, const int16_t* xk)
             history_draw(start, nx, *x, xk);
             *x = nx;
         }
-        screen::wait_input(1);
+        screen::wait_input(event_wait_ms);
     }
 }

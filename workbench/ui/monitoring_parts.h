@@ -8,24 +8,38 @@
 #include "project.h"
 
 inline constexpr int RING_SIZE = 419;
-// One sample: the inputs, and the outputs behind them during the archive call.
-inline constexpr int RECORD_VALUES = MAX_INPUTS + MAX_OUTPUTS;
+// One sample: the inputs, and the outputs behind them during the archive
+// call; then, from PLC_VALUES on, the outputs the PLC computed for these
+// inputs (NaN where it gave none).
+inline constexpr int PLC_VALUES = MAX_INPUTS + MAX_OUTPUTS;
+inline constexpr int RECORD_VALUES = PLC_VALUES + MAX_OUTPUTS;
 extern float ring[RING_SIZE][RECORD_VALUES];
 
-extern int16_t FlgInit, FlgReset, FlgArchv, FlgSimul, ovcnt, loop;
+// FlgPlcOut: 1 from the first sample in which the PLC's block held its own
+// outputs; the screen then shows them beside the workbench's.
+extern int16_t FlgInit, FlgReset, FlgArchv, FlgSimul, FlgPlcOut, ovcnt, loop;
 extern int16_t NullFlg;
 extern char icx1[10], icx2[10], ocx1[10];
 
 extern const graph_rect bt1, bt2, bt3, bza, stp, reg, dg;
+// The row of the PLC's own output under the output's: label and value.
+extern const graph_rect bt4, bzp;
 // The output diagram reaches down to 15 pixels above the screen's bottom.
 extern graph_rect fb;
+
+// The legend triangle right of a selector button.
+void dreieck(const graph_rect& r, int colour);
 
 // Number format for a range (at least 10 bytes).
 void zahlen_scale(double minimum, double maximum, char* format);
 // The formats of the variables shown.
 void formats_init();
-// The three current values of record rec (outputs from out).
+// The three current values of record rec (outputs from out), and the PLC's
+// own value of the shown output beside them.
 void zahlen_anz(int rec);
+// Whether the PLC's value of output o in record rec differs from out[o]
+// beyond what the block's layout rounds.
+bool plc_differs(int rec, int o);
 // Forgets the values written, so the next zahlen_anz erases nothing.
 void zahlen_reset();
 // Erases what a row of the panel shows (0 first input, 1 second, 2 output).

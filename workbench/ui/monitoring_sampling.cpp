@@ -1,5 +1,6 @@
 // The sampling step of the monitoring screen: read, infer, archive, show,
 // and slow the period down when the steps cannot keep up with it.
+#include <cmath>
 #include <cstdio>
 
 #include "clock/clock.h"
@@ -9,6 +10,7 @@
 #include "message_boxes.h"
 #include "monitoring.h"
 #include "monitoring_parts.h"
+#include "plc_transfer.h"
 #include "timer_tick.h"
 
 namespace {
@@ -37,6 +39,15 @@ void lateness_check()
     ++loop;
 }
 
+// The PLC's own outputs beside the inputs it read, once its block has
+// shown that it computes them; none otherwise.
+void plc_outputs(float* record, bool from_plc)
+{
+    if (from_plc && PlcOutFlg) FlgPlcOut = 1;
+    for (int o = 0; o < MAX_OUTPUTS; ++o)
+        record[PLC_VALUES + o] = from_plc && FlgPlcOut && o < prj.useout ? plc_out[o] : std::nanf("");
+}
+
 // The record's inputs, from the archive service when it supplies them.
 int read_inputs(float* record)
 {
@@ -44,6 +55,7 @@ int read_inputs(float* record)
         float values[MAX_INPUTS] = {};
         if (archive_read(values, prj.useinp) == 17) {
             for (int i = 0; i < prj.useinp; ++i) record[i] = values[i];
+            plc_outputs(record, false);
             return 0;
         }
         // Dropped, the service no longer supplies the inputs: read them as usual.
@@ -53,6 +65,7 @@ int read_inputs(float* record)
     float values[MAX_INPUTS] = {};
     if (input_empfangen(values) != 0) return -1;
     for (int i = 0; i < MAX_INPUTS; ++i) record[i] = values[i];
+    plc_outputs(record, CommFlg == 0);
     return 0;
 }
 

@@ -31,25 +31,11 @@ struct screen_state {
     int16_t xk[MAX_MBF] = {};
     bool running = true;
     int start = 0, end_column = 0, cursor = 0;
-    int idle = 0;  // 1 ms polls since the last cursor move, up to 1000
+    int64_t cursor_moved_ms = -1000000;  // when the history cursor last moved
 };
 
 const char* input_name(int i) { return i < prj.useinp ? prj.eing_name[i] : empty_name; }
 const char* output_name(int o) { return o < prj.useout ? prj.ausg_name[o] : empty_name; }
-
-void dreieck(const graph_rect& r, int colour)
-{
-    using namespace bgi;
-    const int x = r.x2, cy = (r.y1 + r.y2) / 2;
-    const Point corners[3] = {{x + 57, cy + 8}, {x + 57, cy - 8}, {x + 72, cy}};
-    setfillstyle(SOLID_FILL, colour);
-    setcolor(colour);
-    fillpoly(3, corners);
-    setcolor(15);
-    line(x + 57, cy - 8, x + 72, cy);
-    setcolor(13);
-    line(x + 57, cy + 8, x + 72, cy);
-}
 
 void show_rule()
 {
@@ -93,7 +79,7 @@ void dialog_done()
 void wait_release()
 {
     int x = 0, y = 0;
-    while (MouseFlg && (mpos(&x, &y) & 1)) screen::wait_input(1);
+    while (MouseFlg && (mpos(&x, &y) & 1)) screen::wait_input(event_wait_ms);
 }
 
 // Stopped before the first sample, there is no history to walk.
@@ -217,8 +203,10 @@ bool stop_start(screen_state& s)
 void move_cursor(screen_state& s, int direction)
 {
     if (!has_history(s)) return;
-    const int step = s.idle >= 150 ? 1 : 4;
-    s.idle = 0;
+    // Keys that come fast (held down) move it 4 columns a key.
+    const int64_t now = clk::now_ms();
+    const int step = now - s.cursor_moved_ms >= 150 ? 1 : 4;
+    s.cursor_moved_ms = now;
     int x = s.cursor + direction * step;
     if (x < X0 - 7) x = X0 - 7;
     if (x > s.end_column - 1) x = s.end_column - 1;
@@ -252,6 +240,20 @@ int click_command(screen_state& s, int x, int y)
 
 }  // namespace
 
+void dreieck(const graph_rect& r, int colour)
+{
+    using namespace bgi;
+    const int x = r.x2, cy = (r.y1 + r.y2) / 2;
+    const Point corners[3] = {{x + 57, cy + 8}, {x + 57, cy - 8}, {x + 72, cy}};
+    setfillstyle(SOLID_FILL, colour);
+    setcolor(colour);
+    fillpoly(3, corners);
+    setcolor(15);
+    line(x + 57, cy - 8, x + 72, cy);
+    setcolor(13);
+    line(x + 57, cy + 8, x + 72, cy);
+}
+
 void menue_beobachten()
 {
     screen_state s;
@@ -262,6 +264,7 @@ void menue_beobachten()
     YLEN = static_cast<int16_t>(fb.y2 - fb.y1 - 95);
     const int16_t saved_xsr = XSR;
     XSR = static_cast<int16_t>(XST + 81);
+    FlgPlcOut = 0;
     draw_layout(s);
     float values[MAX_INPUTS] = {};
     if (input_empfangen(values) != 0) {
@@ -278,8 +281,7 @@ void menue_beobachten()
         int x = 0, y = 0;
         int code = mouse_taste_nostop(&x, &y);
         if (code == 0) {
-            if (s.idle < 1000) ++s.idle;
-            screen::wait_input(1);
+            screen::wait_input(event_wait_ms);
             continue;
         }
         if (code < 256) code = key_upper(code);

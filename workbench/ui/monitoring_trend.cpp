@@ -1,6 +1,7 @@
 // The trend chart of the monitoring screen: one column per sample, with
 // its time axis.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "colours.h"
@@ -20,6 +21,9 @@ scale scales[3];
 int column = 0;
 int previous[3];
 bool have_previous = false;
+// The PLC's own output: its point in the column before, if it had one.
+int plc_previous = 0;
+bool have_plc = false;
 
 int left_edge() { return X0 - 7; }
 int last_column() { return XLEN + 14; }
@@ -89,6 +93,7 @@ void verlauf_anzeige(int rec, int first, int second, int output)
     if (FlgReset) {
         column = 0;
         have_previous = false;
+        have_plc = false;
     }
     const int x = column;
     erase_column(x);
@@ -107,10 +112,29 @@ void verlauf_anzeige(int rec, int first, int second, int output)
         {second < prj.useinp, second < prj.useinp ? ring[rec][second] : 0.f, 5},
         {output < prj.useout, output < prj.useout ? out[output] : 0.f, output < prj.useout && output_fires(output) ? 4 : 12},
     };
+    auto point = [&](int i, float v) {
+        const double y = scales[i].top - v * scales[i].s;
+        return static_cast<int>(std::clamp(y, 0.0, static_cast<double>(h)));
+    };
+    // The PLC's output under the workbench's: it shows only where they part,
+    // and a tick at the top marks a sample whose values differ.
+    const bool plc = output < prj.useout && !std::isnan(ring[rec][PLC_VALUES + output]);
+    if (plc) {
+        const int py = point(2, ring[rec][PLC_VALUES + output]);
+        if (have_plc && x > 0) {
+            setcolor(Yellow);
+            line(x - 1, plc_previous, x, py);
+        }
+        plc_previous = py;
+        if (plc_differs(rec, output)) {
+            setcolor(4);
+            line(x, 0, x, 4);
+        }
+    }
+    have_plc = plc;
     for (int i = 0; i < 3; ++i) {
         if (!shown[i].used) continue;
-        const double y = scales[i].top - shown[i].value * scales[i].s;
-        const int py = static_cast<int>(std::clamp(y, 0.0, static_cast<double>(h)));
+        const int py = point(i, shown[i].value);
         if (have_previous && x > 0) {
             setcolor(shown[i].colour);
             line(x - 1, previous[i], x, py);
@@ -120,7 +144,7 @@ void verlauf_anzeige(int rec, int first, int second, int output)
     if (NullFlg && x % 2 == 0) putpixel(x, h / 2, 8);
     have_previous = true;
     column = x >= last_column() ? 0 : x + 1;
-    if (column == 0) have_previous = false;
+    if (column == 0) have_previous = have_plc = false;
     full_viewport();
 }
 

@@ -1,22 +1,27 @@
 // The monitoring screen's state and its value panel.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "buttons.h"
 #include "colours.h"
+#include "fill_area.h"
 #include "input_source.h"
 #include "monitoring.h"
 #include "monitoring_parts.h"
+#include "plc_image.h"
 #include "raster/bgi.h"
 
 float ring[RING_SIZE][RECORD_VALUES];
 int16_t idx1 = 0, idx2 = 1, odx1 = 0, rgx = 0;
-int16_t FlgInit = 0, FlgReset = 0, FlgArchv = 0, FlgSimul = 0, ovcnt = 0, loop = 0;
+int16_t FlgInit = 0, FlgReset = 0, FlgArchv = 0, FlgSimul = 0, FlgPlcOut = 0, ovcnt = 0, loop = 0;
 char icx1[10] = "% 0.2f", icx2[10] = "% 0.2f", ocx1[10] = "% 0.2f";
 
 const graph_rect bt1{13, 14, 98, 34}, bt2{13, 40, 98, 60}, bt3{13, 66, 98, 86}, bza{105, 14, 154, 86};
 const graph_rect stp{13, 125, 89, 145}, reg{96, 125, 154, 145};
 const graph_rect dg{171, 14, 626, 145};
+const graph_rect bt4{13, 92, 98, 112}, bzp{105, 92, 154, 112};
 graph_rect fb{171, 160, 626, 464};
 
 namespace {
@@ -24,20 +29,64 @@ namespace {
 // What the panel shows now, to be overwritten in the background colour.
 std::string shown[3];
 
-// The panel's rows: first input, second input, output.
-int row_y(int row)
-{
-    const graph_rect* buttons[3] = {&bt1, &bt2, &bt3};
-    return buttons[row]->y1 + 4;
-}
+// The PLC's row: drawn yet, its text, and whether it marks a difference.
+struct {
+    bool drawn = false;
+    std::string text;
+    bool differs = false;
+} plc_row;
 
-void row_text(int row, const std::string& text, int colour)
+void value_text(int x, int y, const std::string& text, int colour)
 {
     using namespace bgi;
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(colour);
-    outtextxy(bza.x1 + 4, row_y(row), text);
+    outtextxy(x, y, text);
+}
+
+// The panel's rows: first input, second input, output.
+void row_text(int row, const std::string& text, int colour)
+{
+    const graph_rect* buttons[3] = {&bt1, &bt2, &bt3};
+    value_text(bza.x1 + 4, buttons[row]->y1 + 4, text, colour);
+}
+
+// A value as the panel prints it: the format, cut to 7 characters.
+std::string value_of(const char* format, float v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, static_cast<double>(v));
+    text[7] = '\0';
+    return text;
+}
+
+// The PLC's value of the shown output, on a red face where it differs.
+void plc_text(const std::string& text, bool differs)
+{
+    clear_ber(bzp.x1 + 1, bzp.y1 + 1, bzp.x2 - 2, bzp.y2 - 2, differs ? 4 : LightGray);
+    value_text(bzp.x1 + 4, bzp.y1 + 4, text, differs ? 15 : 4);
+    plc_row.text = text;
+    plc_row.differs = differs;
+}
+
+void plc_anz(int rec)
+{
+    if (!FlgPlcOut) return;
+    if (!plc_row.drawn) {
+        click_knopf(bt4, false, true, "PLC");
+        click_knopf(bzp, false, false, "");
+        dreieck(bt4, Yellow);
+        plc_row.drawn = true;
+        plc_text("", false);
+    }
+    std::string text;
+    bool differs = false;
+    if (odx1 < prj.useout && !std::isnan(ring[rec][PLC_VALUES + odx1])) {
+        text = value_of(ocx1, ring[rec][PLC_VALUES + odx1]);
+        differs = plc_differs(rec, odx1);
+    }
+    if (text != plc_row.text || differs != plc_row.differs) plc_text(text, differs);
 }
 
 }  // namespace
@@ -67,12 +116,20 @@ void formats_init()
 void zahlen_reset()
 {
     for (auto& s : shown) s.clear();
+    plc_row.drawn = false;
 }
 
 void zahlen_erase(int row)
 {
     row_text(row, shown[row], LightGray);
     shown[row].clear();
+    if (row == 2 && plc_row.drawn) plc_text("", false);
+}
+
+bool plc_differs(int rec, int o)
+{
+    const float v = ring[rec][PLC_VALUES + o];
+    return !std::isnan(v) && plc_output_differs(out[o], v, prj, o, IntFlg);
 }
 
 void zahlen_anz(int rec)
@@ -90,12 +147,11 @@ void zahlen_anz(int rec)
     };
     for (int i = 0; i < 3; ++i) {
         if (!rows[i].used) continue;
-        char text[64];
-        std::snprintf(text, sizeof text, rows[i].format, static_cast<double>(rows[i].value));
-        text[7] = '\0';
+        const std::string text = value_of(rows[i].format, rows[i].value);
         if (shown[i] == text) continue;
-        zahlen_erase(i);
+        row_text(i, shown[i], LightGray);
         row_text(i, text, rows[i].colour);
         shown[i] = text;
     }
+    plc_anz(rec);
 }

@@ -1,5 +1,6 @@
 #include "mouse.h"
 
+#include "clock/clock.h"
 #include "raster/raster.h"
 #include "screen/screen.h"
 
@@ -17,9 +18,6 @@ const uint16_t mg_check_mark[32] = {
 };
 
 namespace {
-
-// Polling once a millisecond keeps the loops responsive without spinning.
-constexpr int poll_ms = 1;
 
 void (*close_handler)() = nullptr;
 bool closing = false;
@@ -50,7 +48,7 @@ int zeichen()
 {
     while (!screen::key_pending()) {
         check_close();
-        screen::wait_input(50);
+        screen::wait_input(event_wait_ms);
     }
     // The screen already folds the extended keys' 0 prefix into 256 + scan code.
     return screen::read_key();
@@ -127,7 +125,7 @@ int mouse_taste(int* x, int* y)
         right = mpress(screen::RIGHT_BUTTON);
         if (left || right) break;
         check_close();
-        screen::wait_input(poll_ms);
+        screen::wait_input(event_wait_ms);
     }
     mpos(x, y);
     int code = right ? 22 : 21;
@@ -160,6 +158,22 @@ int mouse_taste_nostop(int* x, int* y)
     return code;
 }
 
+int button_wait_ms()
+{
+    return screen::mouse_status().buttons & 1 ? event_wait_ms : 0;
+}
+
+int mouse_taste_within(int ms, int* x, int* y)
+{
+    const int64_t end = clk::now_ms() + ms;
+    for (;;) {
+        if (const int code = mouse_taste_nostop(x, y)) return code;
+        const int64_t left = end - clk::now_ms();
+        if (left <= 0) return 0;
+        screen::wait_input(static_cast<int>(left));
+    }
+}
+
 int mouse_release(const graph_rect& r)
 {
     if (!MouseFlg) return 1;
@@ -174,7 +188,7 @@ int mouse_release(const graph_rect& r)
             mgshape(inside ? 3 : 0, inside ? 9 : 0, inside ? mg_check_mark : mg_standard);
             shape_check = inside;
         }
-        screen::wait_input(poll_ms);
+        screen::wait_input(button_wait_ms());
     }
     mhide();
     mgshape(0, 0, mg_standard);

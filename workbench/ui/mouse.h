@@ -33,6 +33,18 @@ int mouse_taste(int* x, int* y);
 // The same without waiting; 0 when nothing is pending. A button held down
 // counts as pressed.
 int mouse_taste_nostop(int* x, int* y);
+// mouse_taste_nostop's code as soon as it is not 0, or 0 once ms
+// milliseconds have passed.
+int mouse_taste_within(int ms, int* x, int* y);
+
+// How long an input loop waits at a time when nothing else is due: every
+// input event ends the wait sooner, and so does the clock's tick while a
+// tick handler is installed.
+constexpr int event_wait_ms = 1000;
+// The wait of a loop that has just seen the left button pressed: until the
+// next event while the button is held; none when it is up already (press
+// and release came together), so that the loop looks again at once.
+int button_wait_ms();
 // Waits for the left button to be released; 1 if it was released strictly
 // inside r (or was not held, or there is no mouse), else 0.
 int mouse_release(const graph_rect& r);

@@ -73,7 +73,7 @@ int print_start(int key)
 {
     int x = 0, y = 0;
     while (mpos(&x, &y) & 1)
-        screen::wait_input(5);
+        screen::wait_input(event_wait_ms);
     if (key == 'P') {
         if (prnr == 3) {
             // A file that cannot be written is told; after the disk-error

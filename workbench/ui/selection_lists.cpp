@@ -135,8 +135,9 @@ int graph_select_flg(int x, int y, const char* const* texts, int count, bool hot
             j = next;
             mshow();
         }
-        // A held button is reported at every poll, so every poll waits.
-        if (!done) screen::wait_input(1);
+        // A held button is reported at every poll, so every poll waits (for
+        // the pointer to move or the button to come up).
+        if (!done) screen::wait_input(code == key::left_button ? button_wait_ms() : event_wait_ms);
     }
     mhide();
     setwritemode(COPY_PUT);

@@ -194,7 +194,7 @@ void draw_layout(screen_state& s)
 void wait_release()
 {
     int x = 0, y = 0;
-    while (MouseFlg && (mpos(&x, &y) & 1)) screen::wait_input(1);
+    while (MouseFlg && (mpos(&x, &y) & 1)) screen::wait_input(event_wait_ms);
 }
 
 // Z, X, Y: the variable of a selector from its list. An input already on the
@@ -242,7 +242,7 @@ int click_command(screen_state& s, int x, int y)
         move_cursor(s, x, y);
         while (mpos(&x, &y) & 1) {
             move_cursor(s, x, y);
-            screen::wait_input(1);
+            screen::wait_input(event_wait_ms);
         }
         return 0;
     }

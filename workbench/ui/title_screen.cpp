@@ -6,7 +6,6 @@
 #include "mouse.h"
 #include "pcx.h"
 #include "raster/bgi.h"
-#include "screen/screen.h"
 
 namespace {
 
@@ -68,6 +67,6 @@ void titel_bild(int driver, bool mono)
     settextjustify(LEFT_TEXT, TOP_TEXT);
 
     int x, y;
-    for (int i = 0; i < 6000 && mouse_taste_nostop(&x, &y) == 0; ++i) screen::wait_input(1);
+    mouse_taste_within(6000, &x, &y);
     cleardevice();
 }

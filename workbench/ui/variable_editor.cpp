@@ -83,7 +83,7 @@ bool pressed_again()
     while (clk::now_ms() - start < double_click_ms) {
         if (mpress(screen::LEFT_BUTTON) > 0) return true;
         if (screen::key_pending()) return false;
-        screen::wait_input(1);
+        screen::wait_input(static_cast<int>(double_click_ms - (clk::now_ms() - start)));
     }
     return false;
 }
@@ -242,7 +242,9 @@ void draw_varmove(var_editor& ed, int x, bool keyboard)
             redraw_around(ed);
             unsettled = false;
         }
-        screen::wait_input(1);
+        // Once the pointer rests a moment, the picture around it is drawn
+        // again; until it moves on, the loop waits for the next event.
+        screen::wait_input(unsettled ? 1 : event_wait_ms);
     }
     mhide();
     if (unsettled) redraw_around(ed);

@@ -1,6 +1,7 @@
 // The surface in an SDL window: converted through the palette, with the
 // pointer drawn over it, scaled by a whole factor and letterboxed in a window
-// of any size; redrawn only on change.
+// of any size. The window's own pixels are written (no renderer): only the
+// areas that changed are converted and sent to the display.
 #include "screen/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -9,10 +10,10 @@
 #include <array>
 #include <vector>
 
-#include "clock/clock.h"
 #include "fonts/fonts.h"
 #include "raster/raster.h"
 #include "screen/input_state.h"
+#include "screen/window_picture.h"
 
 namespace screen {
 namespace {
@@ -26,26 +27,31 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
+// Separate updates up to this many; beyond, the last takes in the rest.
+constexpr int kMaxAreas = 8;
+
 class SdlBackend : public Backend {
 public:
-    SdlBackend(gfx::Raster& surface, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-        : surface_(surface), window_(window), renderer_(renderer), texture_(texture),
-          indexes_(static_cast<size_t>(surface.width()) * surface.height()), argb_(indexes_.size()) {
+    SdlBackend(gfx::Raster& surface, SDL_Window* window)
+        : surface_(surface), window_(window), width_(surface.width()), height_(surface.height()),
+          shown_indexes_(static_cast<size_t>(width_) * height_), next_indexes_(shown_indexes_.size()) {
         SDL_ShowCursor(SDL_DISABLE);  // the driver's own pointer is drawn instead
         SDL_StartTextInput();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        placement_ = place(w, h, width_, height_);
     }
 
     ~SdlBackend() override {
         SDL_StopTextInput();
-        SDL_DestroyTexture(texture_);
-        SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // Asking the display for events costs some 50 us; input loops poll a
-    // thousand times a second, so the display is asked at most every
-    // kPumpMs (a delay nobody notices) and short waits are plain sleeps.
+    // Asking the display for events costs some 50 us; a loop that draws and
+    // looks for keys between its steps asks at most every kPumpMs (a delay
+    // nobody notices). Waiting, the process sleeps on the display's
+    // connection and wakes with the first event.
     static constexpr Uint64 kPumpMs = 8;
 
     void pump() override {
@@ -61,13 +67,9 @@ public:
         pump();
         present();
         SDL_Event e;
-        if (ms >= static_cast<int>(kPumpMs)) {
-            if (SDL_WaitEventTimeout(&e, ms)) handle(e);
-            last_pump_ = SDL_GetTicks64();
-        } else {
-            clk::sleep_ms(ms);
-        }
-        pump();
+        if (ms > 0 && SDL_WaitEventTimeout(&e, ms)) handle(e);
+        last_pump_ = SDL_GetTicks64();
+        drain();
         present();
     }
 
@@ -75,26 +77,49 @@ public:
         const MouseState& m = input().mouse;
         const Shown now{surface_.damage(), m.visible(), m.x, m.y, m.shape};
         if (now == shown_ && !exposed_) return;
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (!target) return;
         shown_ = now;
-        exposed_ = false;
-        std::copy(surface_.pixels(), surface_.pixels() + indexes_.size(), indexes_.begin());
-        draw_pointer(m, indexes_.data(), surface_.width(), surface_.height());
-        std::array<uint32_t, 16> lut;
+        std::copy(surface_.pixels(), surface_.pixels() + next_indexes_.size(), next_indexes_.begin());
+        draw_pointer(m, next_indexes_.data(), width_, height_);
         const gfx::Palette palette = surface_.getpalette();
-        for (int i = 0; i < 16; ++i)
-            lut[i] = 0xFF000000u | (palette[i].r * 255 / 63) << 16 | (palette[i].g * 255 / 63) << 8 |
-                     (palette[i].b * 255 / 63);
-        for (size_t i = 0; i < indexes_.size(); ++i) argb_[i] = lut[indexes_[i] & 15];
-        SDL_UpdateTexture(texture_, nullptr, argb_.data(), surface_.width() * 4);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        // A new window surface (after a resize), an exposed window or other
+        // colours: everything again.
+        const bool whole = exposed_ || palette != palette_ || target->w != target_w_ || target->h != target_h_;
+        exposed_ = false;
+        std::vector<Area> areas;
+        if (whole) {
+            palette_ = palette;
+            for (int i = 0; i < 16; ++i)
+                lut_[i] = 0xFF000000u | (palette[i].r * 255 / 63) << 16 | (palette[i].g * 255 / 63) << 8 |
+                          (palette[i].b * 255 / 63);
+            target_w_ = target->w;
+            target_h_ = target->h;
+            placement_ = place(target->w, target->h, width_, height_);
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+            areas.push_back({0, 0, width_, height_});
+        } else {
+            areas = changed_areas(shown_indexes_.data(), next_indexes_.data(), width_, height_, kMaxAreas);
+        }
+        shown_indexes_.swap(next_indexes_);
+        if (areas.empty()) return;
+        std::vector<SDL_Rect> rects;
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        for (const Area& a : areas) {
+            const SDL_Rect r = put_area(target, a);
+            if (r.w > 0 && r.h > 0) rects.push_back(r);
+        }
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (whole)
+            SDL_UpdateWindowSurface(window_);
+        else if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
     }
 
     void pointer_moved() override {
         if (SDL_GetMouseFocus() != window_) return;
         int wx, wy;
-        SDL_RenderLogicalToWindow(renderer_, input().mouse.x + 0.5f, input().mouse.y + 0.5f, &wx, &wy);
+        surface_to_window(placement_, input().mouse.x, input().mouse.y, wx, wy);
         SDL_WarpMouseInWindow(window_, wx, wy);
     }
 
@@ -105,10 +130,35 @@ public:
     }
 
 private:
+    // Converts and scales one area of the shown indexes into the window's
+    // pixels; the window rectangle it covers (clipped to the window).
+    SDL_Rect put_area(SDL_Surface* target, const Area& a) {
+        const int f = placement_.scale;
+        SDL_Rect r{placement_.left + a.x * f, placement_.top + a.y * f, a.width * f, a.height * f};
+        const SDL_Rect window{0, 0, target->w, target->h};
+        SDL_Rect clipped;
+        if (!SDL_IntersectRect(&r, &window, &clipped)) return SDL_Rect{};
+        scratch_.resize(static_cast<size_t>(r.w) * r.h);
+        scale_area(shown_indexes_.data(), width_, a, lut_.data(), f, scratch_.data(), r.w);
+        const uint32_t* from = scratch_.data() + static_cast<size_t>(clipped.y - r.y) * r.w + (clipped.x - r.x);
+        uint8_t* to = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(clipped.y) * target->pitch +
+                      static_cast<size_t>(clipped.x) * target->format->BytesPerPixel;
+        SDL_ConvertPixels(clipped.w, clipped.h, SDL_PIXELFORMAT_ARGB8888, from, r.w * 4, target->format->format, to,
+                          target->pitch);
+        return clipped;
+    }
+
     // Takes the queued events without asking the display for more.
     void drain() {
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+    }
+
+    // A window position as the surface's pixel under it.
+    void move_mouse(int wx, int wy) {
+        int x, y;
+        window_to_surface(placement_, wx, wy, width_, height_, x, y);
+        input().mouse.move_to(x, y);
     }
 
     void handle(const SDL_Event& e) {
@@ -123,12 +173,12 @@ private:
                     for (int c : codes) input().keys.push_back(c);
                 break;
             }
-            case SDL_MOUSEMOTION: mouse.move_to(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEMOTION: move_mouse(e.motion.x, e.motion.y); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
                 if (button < 0) break;
-                mouse.move_to(e.button.x, e.button.y);
+                move_mouse(e.button.x, e.button.y);
                 if (e.type == SDL_MOUSEBUTTONDOWN)
                     mouse.press(button);
                 else
@@ -136,6 +186,10 @@ private:
                 break;
             }
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    // The mouse is read in the new layout at once; the
+                    // picture follows at the next present.
+                    placement_ = place(e.window.data1, e.window.data2, width_, height_);
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     exposed_ = true;
                 break;
@@ -146,10 +200,13 @@ private:
 
     gfx::Raster& surface_;
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_;
-    std::vector<uint8_t> indexes_;
-    std::vector<uint32_t> argb_;
+    const int width_, height_;
+    std::vector<uint8_t> shown_indexes_, next_indexes_;  // surface and pointer: on the window, and to be
+    std::vector<uint32_t> scratch_;
+    std::array<uint32_t, 16> lut_{};
+    gfx::Palette palette_{};
+    Placement placement_;
+    int target_w_ = 0, target_h_ = 0;
     Shown shown_;
     bool exposed_ = true;
     bool quit_ = false;
@@ -188,6 +245,9 @@ std::unique_ptr<Backend> open_sdl(gfx::Raster& surface, const Options& options, 
     // Interrupt and termination signals end the program as usual; SDL would
     // turn them into a quit event, which is the window's close button.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's pixels in the process's memory, sent to the display area
+    // by area: a renderer would draw the whole window for every change.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
         return nullptr;
@@ -211,13 +271,8 @@ std::unique_ptr<Backend> open_sdl(gfx::Raster& surface, const Options& options, 
     else
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * f, h * f,
                                   SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                        SDL_TEXTUREACCESS_STREAMING, w, h)
-                                    : nullptr;
-    if (!texture) {
+    if (!window || !SDL_GetWindowSurface(window)) {
         error = std::string("cannot open the window: ") + SDL_GetError();
-        if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -226,11 +281,8 @@ std::unique_ptr<Backend> open_sdl(gfx::Raster& surface, const Options& options, 
     // largest whole factor that fits, centred on black, and the mouse is
     // read back in its pixels.
     SDL_SetWindowMinimumSize(window, w, h);
-    SDL_RenderSetLogicalSize(renderer, w, h);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     set_icon(window, options);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    return std::make_unique<SdlBackend>(surface, window, renderer, texture);
+    return std::make_unique<SdlBackend>(surface, window);
 }
 
 }  // namespace screen

@@ -1,6 +1,13 @@
 // fpl eval: sample lines in, outputs (and rule strengths) out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "eval.h"
 #include "run_program.h"
 
@@ -84,6 +91,30 @@ TEST(ParseSample, AcceptedForms)
         ASSERT_TRUE(parse_sample(c.line, 2, v, error)) << c.line << ": " << error;
         EXPECT_EQ(v[0], c.a) << c.line;
         EXPECT_EQ(v[1], c.b) << c.line;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The numbers of fpl eval read as they always did: printf's "%.9g".
+TEST(PutNumber, AsPrintfWritesIt)
+{
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 100.0f, 0.1f, 1e-5f, 123456789.0f, 1e9f, 3.4028235e38f,
+                                 1.17549435e-38f, 1.4e-45f, INFINITY, -INFINITY, NAN, -NAN};
+    std::mt19937 rng(3);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t bits = rng();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    for (float v : values) {
+        char want[64], got[NUMBER_ROOM];
+        std::snprintf(want, sizeof want, "%.9g", v);
+        char* end = put_number(got, v);
+        EXPECT_EQ(std::string(got, end), want);
     }
 }
 

@@ -2,12 +2,14 @@
 // injects, and the fuzzy block's side of the data block.
 #include "cpu_model.h"
 #include "fuzzy_block.h"
+#include "image_load.h"
 #include "plc_memory.h"
 #include "plc_image.h"
 #include "plc_protocol.h"
 #include "project.h"
 #include "sim_options.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -228,22 +230,8 @@ void write_image(PlcMemory& m, const DataBlock& b, const std::vector<InputRange>
         p.gri[k][0] = float(ranges[k].first);
         p.gri[k][1] = float(ranges[k].second);
     }
-    const int layout = b.words > probe_word ? 0 : 1;
-    auto put = [&](std::uint16_t word, const std::uint8_t* bytes, int count) {
-        for (int i = 0; i < count; i += 2)
-            m.set_data_word(b, std::uint16_t(word + i / 2), std::uint16_t(bytes[i] << 8 | bytes[i + 1]));
-    };
-    std::uint8_t buf[max_record_bytes];
-    encode_header(p, buf);
-    put(offs[layout][offs_header], buf, header_bytes);
-    for (int k = 0; k < p.useinp; ++k) {
-        encode_input(p, k, layout, buf);
-        put(std::uint16_t(offs[layout][offs_input] + offs[layout][offs_input_words] * k), buf,
-            input_record_bytes(layout));
-    }
-    encode_output(p, 0, layout, buf);
-    put(offs[layout][offs_output], buf, output_record_bytes(layout));
-    m.set_data_word(b, offs[layout][offs_status], 0xFFFF);
+    std::string error, warning;
+    ASSERT_TRUE(load_image(m, b, p, error, warning)) << error;
 }
 
 TEST(FuzzyBlock, GeneratedInputsSpanTheRangesOfTheControllerInTheBlock)
@@ -256,9 +244,17 @@ TEST(FuzzyBlock, GeneratedInputsSpanTheRangesOfTheControllerInTheBlock)
         const DataBlock& b = *m.block(block_db, 130);
         FuzzyBlock fb(m, block_db, 130);
         fb.prepare();
+        EXPECT_FALSE(fb.load());
         EXPECT_TRUE(fb.input_ranges().empty()) << "an empty block";
         write_image(m, b, ranges);
-        ASSERT_EQ(fb.input_ranges(), ranges);
+        ASSERT_TRUE(fb.load());
+        // The block reads KG as the PLC does: a negative value the host wrote
+        // in its one's complement lies one unit in the last place away.
+        ASSERT_EQ(fb.input_ranges().size(), ranges.size());
+        for (std::size_t k = 0; k < ranges.size(); ++k) {
+            EXPECT_NEAR(fb.input_ranges()[k].first, ranges[k].first, std::ldexp(std::fabs(ranges[k].first), -21)) << k;
+            EXPECT_NEAR(fb.input_ranges()[k].second, ranges[k].second, std::ldexp(std::fabs(ranges[k].second), -21)) << k;
+        }
         for (const char* kind : {"sine", "ramp"}) {
             SCOPED_TRACE(kind);
             InputSource src;
@@ -272,16 +268,18 @@ TEST(FuzzyBlock, GeneratedInputsSpanTheRangesOfTheControllerInTheBlock)
                     high[k] = std::max(high[k], v[k]);
                 }
             }
+            const std::vector<InputRange> read = fb.input_ranges();
             for (int k = 0; k < 3; ++k) {
-                const double width = ranges[k].second - ranges[k].first;
-                EXPECT_GE(low[k], ranges[k].first) << k;
-                EXPECT_LE(high[k], ranges[k].second) << k;
-                EXPECT_LT(low[k], ranges[k].first + 0.05 * width) << k;
-                EXPECT_GT(high[k], ranges[k].second - 0.05 * width) << k;
+                const double width = read[k].second - read[k].first;
+                EXPECT_GE(low[k], read[k].first) << k;
+                EXPECT_LE(high[k], read[k].second) << k;
+                EXPECT_LT(low[k], read[k].first + 0.05 * width) << k;
+                EXPECT_GT(high[k], read[k].second - 0.05 * width) << k;
             }
         }
         // While the workbench rewrites the image, the block holds none.
         m.set_data_word(b, offs[words > probe_word ? 0 : 1][offs_status], 0);
+        EXPECT_FALSE(fb.load());
         EXPECT_TRUE(fb.input_ranges().empty());
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -202,4 +203,31 @@ TEST(PlcImage, RepairClampsAndMeetsCrossedCorners)
     for (int j = 0; j < 2; ++j)
         for (int c = 0; c < 4; ++c)
             EXPECT_FLOAT_EQ(p.eing_memb[0][j][c], expected[j][c]) << j << " " << c;
+}
+
+TEST(PlcImage, PlcOutputsDifferBeyondTheLayoutsRounding)
+{
+    fuzzy_project p;
+    p.gro[0][0] = -1;
+    p.gro[0][1] = 1;
+    struct Case {
+        float host, plc;
+        int layout;
+        bool differs;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, 0, false},
+        {0.5f, 0.5f + 2e-7f, 0, false},      // a last bit of KG
+        {-0.25f, -0.25f - 1e-4f, 0, true},   // a design computed differently
+        {0.5f, std::nanf(""), 0, true},
+        {35.7f, 35, 1, false},               // the output word truncates
+        {35.7f, 36, 1, true},
+        {35.99999f, 36, 1, false},           // within the margin of 36
+        {-0.5f, 0, 1, false},                // toward zero
+        {-1.2f, -1, 1, false},
+        {-1.2f, -2, 1, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plc_output_differs(c.host, c.plc, p, 0, c.layout), c.differs)
+            << c.host << " / " << c.plc << " layout " << c.layout;
 }

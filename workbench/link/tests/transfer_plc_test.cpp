@@ -398,6 +398,49 @@ TEST_F(TransferPlc, InputsAreReadInTheBlocksLayout)
     EXPECT_FLOAT_EQ(values[1], -2.5f);
 }
 
+TEST_F(TransferPlc, ThePlcsOutputsComeInTheSameReadAsTheInputs)
+{
+    for (const std::uint16_t words : {1600, 1300}) {
+        SCOPED_TRACE(words);
+        plc(words);
+        three_by_one("MIXER.FPL", -100, 100);
+        prj.useout = 2;
+        ASSERT_EQ(open_veltric(), 0);
+        const bool kf = IntFlg;
+        float values[MAX_INPUTS] = {};
+        ASSERT_EQ(input_veltric(values), 0);
+        EXPECT_EQ(PlcOutFlg, 0) << "no output written yet";
+        // Output 1 written by the block, output 0 as zero words still.
+        if (kf) {
+            set_word(3, 0xFFF9);   // input 1: -7
+            set_word(13, 0x0031);  // output 1: 49
+        } else {
+            const std::uint32_t in = float_to_kg(-2.5f), out = float_to_kg(12.25f);
+            std::uint8_t b[4];
+            std::memcpy(b, &in, 4);
+            set_word(4, static_cast<std::uint16_t>(b[0] << 8 | b[1]));
+            set_word(5, static_cast<std::uint16_t>(b[2] << 8 | b[3]));
+            std::memcpy(b, &out, 4);
+            set_word(24, static_cast<std::uint16_t>(b[0] << 8 | b[1]));
+            set_word(25, static_cast<std::uint16_t>(b[2] << 8 | b[3]));
+        }
+        // As many dialogues as the read of one word.
+        std::uint16_t one = 0;
+        unsigned before = link_.sim().protocol().dialogues();
+        ASSERT_EQ(block_readw(2, &one), 0);
+        const unsigned per_read = link_.sim().protocol().dialogues() - before;
+        before = link_.sim().protocol().dialogues();
+        ASSERT_EQ(input_veltric(values), 0);
+        EXPECT_EQ(link_.sim().protocol().dialogues() - before, per_read);
+        EXPECT_EQ(PlcOutFlg, 1);
+        EXPECT_FLOAT_EQ(values[1], kf ? -7.0f : -2.5f);
+        EXPECT_FLOAT_EQ(plc_out[0], 0.0f);
+        EXPECT_FLOAT_EQ(plc_out[1], kf ? 49.0f : 12.25f);
+        close_veltric();
+        link_.stop();
+    }
+}
+
 TEST_F(TransferPlc, UnknownDriverDirectoryAndNoLink)
 {
     plc();

@@ -1,5 +1,6 @@
 // Message boxes, selection lists and buttons, driven as a user would.
 #include "buttons.h"
+#include "clock/clock.h"
 #include "message_boxes.h"
 #include "selection_lists.h"
 #include "sound/sound.h"
@@ -148,6 +149,30 @@ TEST_F(SelectionListTest, ChoosesByKeysAndMouse)
                                       : graph_select(100, 100, menu, menu_count);
         EXPECT_EQ(result, c.result);
         EXPECT_TRUE(screen_unchanged());
+        screen::close();
+    }
+}
+
+// What is already there is taken at once: keys typed ahead a millisecond
+// apart, and a click whose press and release came together closes the list
+// without waiting for more input (here an Esc that comes later).
+TEST_F(SelectionListTest, TakesWhatIsThereWithoutWaiting)
+{
+    const struct {
+        const char* name;
+        const char* script;
+        int result;
+        int most_ms;
+    } cases[] = {
+        {"keys typed ahead", "key Down\nkey Down\nkey Down\nkey Enter\nwait 500\nkey Esc\n", 3, 10},
+        {"a click", "wait 10\nclick 150 145\nwait 500\nkey Esc\n", 3, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.script);
+        const int64_t start_ms = clk::now_ms();
+        EXPECT_EQ(graph_select(100, 100, menu, menu_count), c.result);
+        EXPECT_LE(clk::now_ms() - start_ms, c.most_ms);
         screen::close();
     }
 }
