@@ -13,3 +13,20 @@ function(korv_test name)
     PROPERTIES ENVIRONMENT "KORV_BIN=${CMAKE_BINARY_DIR}/bin;KORV_SOURCE=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# korv_embed(OUTPUT source.cpp INCLUDE header.h ARRAYS a... SIZES a_size...
+#            FILES file_a... COMMENT text)
+# Generates OUTPUT, holding each file as the byte array and size that INCLUDE
+# declares, so that a program carries its pictures with it.
+function(korv_embed)
+  cmake_parse_arguments(E "" "OUTPUT;INCLUDE;COMMENT" "ARRAYS;SIZES;FILES" ${ARGN})
+  list(JOIN E_ARRAYS "," arrays)
+  list(JOIN E_SIZES "," sizes)
+  list(JOIN E_FILES "," files)
+  add_custom_command(
+    OUTPUT ${E_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${E_OUTPUT} -DINCLUDE=${E_INCLUDE} -DARRAYS=${arrays} -DSIZES=${sizes}
+      -DFILES=${files} -P ${PROJECT_SOURCE_DIR}/cmake/embed_files.cmake
+    DEPENDS ${E_FILES} ${PROJECT_SOURCE_DIR}/cmake/embed_files.cmake
+    COMMENT "${E_COMMENT}")
+endfunction()

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (parse_replay(std::string(reinterpret_cast<const char*>(data), size), replay, error) == 0) {
         float values[10];
-        for (int i = 0; i < 3; ++i) replay.take(values, 10);
+        std::size_t next = 0;
+        for (int i = 0; i < 3; ++i) replay.take(next, values, 10);
     }
     return 0;
 }

@@ -55,6 +55,19 @@ std::string Connections(const char* object)
     return std::string(object) + " hold at most " + std::to_string(TThreeD::Capacity) + " connections.";
 }
 
+std::string SolidPieces(int triangles)
+{
+    return "Solid drawing cuts the " + std::to_string(triangles) + " triangles into at most " +
+           std::to_string(triangles * TThreeDSolid::PiecesPerTriangle) + " pieces (" +
+           std::to_string(TThreeDSolid::PiecesPerTriangle) + " for each).";
+}
+
+std::string SolidDepth()
+{
+    return "Solid drawing sorts the triangles at most " + std::to_string(TThreeDSolid::MaxDepth) +
+           " levels deep.";
+}
+
 }  // namespace Limits
 
 bool ReadName(LineFile& in, char* name, std::size_t capacity)

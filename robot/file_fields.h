@@ -19,6 +19,9 @@ std::string Count(const char* what);  // points, lines, surfaces of a file
 std::string Colours();                // the robot's and the scenery's together
 std::string SurfaceVertices();
 std::string Connections(const char* object);
+// The bounds of the solid drawing's BSP tree, for triangles given.
+std::string SolidPieces(int triangles);
+std::string SolidDepth();
 }  // namespace Limits
 
 // The name in double quotes; a line without quotes keeps the old name.

@@ -25,6 +25,10 @@ constexpr int BaseFrameCode = -2;
 constexpr int AxesCode = -3;
 constexpr int LineCode = -1;
 
+// Where a robot file states its number of surfaces: a file whose solids
+// cannot be drawn within the renderer's bounds is refused there.
+constexpr std::int16_t SurfacesCountLine = 7;
+
 // The built-in robot's gripper joint.
 constexpr float GripperMin = -15.0f;
 constexpr float GripperMax = 50.0f;
@@ -229,7 +233,10 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
     if (!ReadSurfaces(in, nSurfaces, P, 0, addSurface)) return failed();
     RbtSolidLength = RbtRendSolid->Length;
     RbtLinesLength = RbtRendLines->Length;
-    RbtRendSolid->Read3DObject();
+    // Built in the pose the robot is first drawn in, so that a robot that
+    // loads is a robot that can be drawn.
+    for (int i = 1; i <= nMotors; ++i) aq[i] = q0[i];
+    if (!BuildSolids()) return SurfacesCountLine;
 
     in.SkipLines(1);
     if (!ReadPalette(in, nColors, RbtRendSolid->ColorPal + 1)) return failed();
@@ -339,9 +346,7 @@ void RobotClass::Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::
 
     const int first = nPointsPerLink[0];
     if (Rendering == 1) {
-        for (int j = first; j < nPoints; ++j)
-            RbtRendLines->Points[j + 1] = RbtRendSolid->Points[j + 1] = RbtPnt[j];
-        RbtRendSolid->Read3DObject();
+        PlaceSolids();
         if (AxesVisible) Axes->View(dc, 3);
         RbtRendLines->View(dc, 1);
         RbtRendSolid->View(dc, 1);
@@ -354,6 +359,24 @@ void RobotClass::Draw(Canvas& dc, std::int16_t width, std::int16_t height, std::
     InitialSystem->View(dc, 2);
     BasWireFrame->View(dc, 1);
     if (ScnDefined) ScnWireFrame->View(dc, 1);
+}
+
+void RobotClass::PlaceSolids()
+{
+    for (int j = nPointsPerLink[0]; j < nPoints; ++j)
+        RbtRendLines->Points[j + 1] = RbtRendSolid->Points[j + 1] = RbtPnt[j];
+    RbtRendSolid->Read3DObject();
+}
+
+bool RobotClass::BuildSolids()
+{
+    CalculateRobotPosition();
+    PlaceSolids();
+    if (RbtRendSolid->Exceeded == TThreeDSolid::Bound::Pieces)
+        ExceededLimit = Limits::SolidPieces(RbtRendSolid->Given());
+    else if (RbtRendSolid->Exceeded == TThreeDSolid::Bound::Depth)
+        ExceededLimit = Limits::SolidDepth();
+    return RbtRendSolid->Exceeded == TThreeDSolid::Bound::None;
 }
 
 std::array<TThreeD*, 7> RobotClass::Objects() const

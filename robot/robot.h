@@ -106,6 +106,12 @@ public:
     std::unique_ptr<TThreeDSolid> RbtRendSolid;
 
 private:
+    // Builds the solids as the robot stands at aq; false when the build
+    // reached a bound, which ExceededLimit then names.
+    bool BuildSolids();
+    // Moves the robot's points of the line and solid objects to where the
+    // last position calculation put them, and rebuilds the solids' tree.
+    void PlaceSolids();
     // The seven drawable objects in the order their cameras are set.
     std::array<TThreeD*, 7> Objects() const;
     void CalculateGripper();

@@ -8,6 +8,14 @@
 
 #include <cstring>
 
+namespace {
+
+// Where a scenery file states its number of surfaces, the line a scenery
+// whose solids exceed the renderer's bounds is refused at.
+constexpr std::int16_t SurfacesCountLine = 6;
+
+}  // namespace
+
 std::int16_t RobotClass::OpenScene(const char* SceneFileName)
 {
     ExceededLimit.clear();
@@ -65,6 +73,12 @@ std::int16_t RobotClass::OpenScene(const char* SceneFileName)
         return ForEachEdge(s, addEdge) && ForEachFanTriangle(s, addTriangle);
     };
     if (!ReadSurfaces(in, nSceneSurfaces, P, nColors, addSurface)) return failed();
+    // Built with the robot as it was last drawn; a scenery refused for its
+    // solids leaves the robot to be drawn alone.
+    if (!BuildSolids()) {
+        EraseScene();
+        return SurfacesCountLine;
+    }
 
     in.SkipLines(1);
     if (!ReadPalette(in, nSceneColors, RbtRendSolid->ColorPal + nColors + 1)) return failed();

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 TThreeDSolid::TThreeDSolid()
     : ColorPal{}, NumColors(0), Ambient(0.0), Diffuse(0.0), Light{500.0, -600.0, 800.0},
-      TriL(nullptr), Tree(nullptr)
+      TriL(nullptr), Tree(nullptr), Exceeded(Bound::None), GivenTriangles(0),
+      Pieces(0), PieceLimit(std::numeric_limits<int>::max())
 {
 }
 
@@ -61,7 +63,9 @@ void TThreeDSolid::BuildTree()
     Tree = nullptr;
     // TriL is newest first; the tree is built in the order the triangles came.
     TLIST* list = nullptr;
+    Pieces = 0;
     for (TRIANGLE* t = TriL; t; t = t->Next) {
+        ++Pieces;
         TLIST* entry = new (std::nothrow) TLIST{t, list};
         if (!entry) {
             alerts().exclamation("AddList: Out of Memory");
@@ -69,6 +73,9 @@ void TThreeDSolid::BuildTree()
         }
         list = entry;
     }
+    GivenTriangles = Pieces;
+    PieceLimit = PiecesPerTriangle * Pieces;
+    Exceeded = Bound::None;
     CalcTriNormals(list);
     CalcPlaneEqs(list);
     Tree = MakeBSPTree(list);
@@ -97,37 +104,84 @@ void TThreeDSolid::PrecomputeCentroids()
         t->Centroid = Divide(Add(Add(t->V1, t->V2), t->V3), 3.0);
 }
 
+namespace {
+
+// A work list still to be made into a subtree, and where that subtree goes.
+struct PendingSubtree {
+    TLIST* list;
+    BSPNode** slot;
+    int depth;
+    PendingSubtree* next;
+};
+
+}  // namespace
+
 BSPNode* TThreeDSolid::MakeBSPTree(TLIST* list)
 {
-    if (!list)
-        return nullptr;
-    TRIANGLE* splitter = list->T;
-    TLIST* outside = nullptr;
-    TLIST* inside = nullptr;
-    TLIST** outside_end = &outside;
-    TLIST** inside_end = &inside;
-    for (TLIST* l = list->Next; l; l = l->Next) {
-        TRIANGLE& t = *l->T;
-        const double sa = CalcSign(t.V1, *splitter);
-        const double sb = CalcSign(t.V2, *splitter);
-        const double sc = CalcSign(t.V3, *splitter);
-        if (sa >= 0 && sb >= 0 && sc >= 0)
-            AddList(outside_end, &t);
-        else if (sa <= 0 && sb <= 0 && sc <= 0)
-            AddList(inside_end, &t);
-        else
-            Split(outside_end, inside_end, sa, sb, sc, *splitter, t);
+    // The lists still to do are kept on a stack of their own rather than by
+    // recursion, so that a deep tree never runs the program's stack out.
+    // Taking a node's outside list before its inside list makes the nodes and
+    // pieces in the order a recursive build would.
+    BSPNode* root = nullptr;
+    PendingSubtree* todo = nullptr;
+    auto later = [&](TLIST* l, BSPNode** slot, int depth) {
+        if (!l)
+            return;
+        PendingSubtree* p = new (std::nothrow) PendingSubtree{l, slot, depth, todo};
+        if (!p) {
+            alerts().exclamation("MakeBSPTree: Out of Memory");
+            FreeList(l);
+            return;
+        }
+        todo = p;
+    };
+    TLIST* current = list;  // the caller's list; the others are ours to free
+    BSPNode** slot = &root;
+    int depth = 1;
+    while (current) {
+        if (depth > MaxDepth) {
+            Exceeded = Bound::Depth;
+        } else {
+            TRIANGLE* splitter = current->T;
+            TLIST* outside = nullptr;
+            TLIST* inside = nullptr;
+            TLIST** outside_end = &outside;
+            TLIST** inside_end = &inside;
+            for (TLIST* l = current->Next; l; l = l->Next) {
+                TRIANGLE& t = *l->T;
+                const double sa = CalcSign(t.V1, *splitter);
+                const double sb = CalcSign(t.V2, *splitter);
+                const double sc = CalcSign(t.V3, *splitter);
+                if (sa >= 0 && sb >= 0 && sc >= 0)
+                    AddList(outside_end, &t);
+                else if (sa <= 0 && sb <= 0 && sc <= 0)
+                    AddList(inside_end, &t);
+                else
+                    Split(outside_end, inside_end, sa, sb, sc, *splitter, t);
+            }
+            BSPNode* node = MakeBSPNode(splitter);
+            if (node) {
+                *slot = node;
+                later(inside, &node->Inside, depth + 1);
+                later(outside, &node->Outside, depth + 1);
+            } else {
+                alerts().exclamation("MakeBSPTree: Out of Memory");
+                FreeList(outside);
+                FreeList(inside);
+            }
+        }
+        if (current != list)
+            FreeList(current);
+        current = nullptr;
+        if (PendingSubtree* next = todo) {
+            current = next->list;
+            slot = next->slot;
+            depth = next->depth;
+            todo = next->next;
+            delete next;
+        }
     }
-    BSPNode* node = MakeBSPNode(splitter);
-    if (node) {
-        node->Outside = MakeBSPTree(outside);
-        node->Inside = MakeBSPTree(inside);
-    } else {
-        alerts().exclamation("MakeBSPTree: Out of Memory");
-    }
-    FreeList(outside);
-    FreeList(inside);
-    return node;
+    return root;
 }
 
 BSPNode* TThreeDSolid::MakeBSPNode(TRIANGLE* t)
@@ -173,7 +227,18 @@ void TThreeDSolid::InsertTriangle(TLIST**& end, const VECTOR& a, const VECTOR& b
         return;
     }
     TriL = t;
+    ++Pieces;
     AddList(end, t);
+}
+
+void TThreeDSolid::ToFarthestSide(TLIST**& outside, TLIST**& inside, double sa, double sb,
+                                  double sc, TRIANGLE& t)
+{
+    double farthest = sa;
+    for (double s : {sb, sc})
+        if (std::fabs(s) > std::fabs(farthest))
+            farthest = s;
+    AddList(farthest > 0 ? outside : inside, &t);
 }
 
 void TThreeDSolid::Split(TLIST**& outside, TLIST**& inside, double sa, double sb, double sc,
@@ -191,19 +256,23 @@ void TThreeDSolid::Split(TLIST**& outside, TLIST**& inside, double sa, double sb
     };
     auto side = [&](double s) -> TLIST**& { return s > 0 ? outside : inside; };
 
+    // A split makes at most three pieces; with no room left for them the
+    // triangle stays whole, painted in the order of the side it reaches
+    // farthest into.
+    if (Pieces + 3 > PieceLimit) {
+        Exceeded = Bound::Pieces;
+        ToFarthestSide(outside, inside, sa, sb, sc, t);
+        return;
+    }
     // With coordinates far apart in size the signs can say "straddles" while
     // the cut falls off the edge. Splitting then would hand the whole triangle
-    // on again and again, so it goes whole to the side it reaches farthest into.
+    // on again and again, so it goes whole to one side as well.
     auto crosses = [](double s, double u) { return (s > 0 && u < 0) || (s < 0 && u > 0); };
     VECTOR unused;
     if ((crosses(sa, sb) && !Intersect(plane, V1, V2, unused))
         || (crosses(sb, sc) && !Intersect(plane, V2, V3, unused))
         || (crosses(sa, sc) && !Intersect(plane, V1, V3, unused))) {
-        double farthest = sa;
-        for (double s : {sb, sc})
-            if (std::fabs(s) > std::fabs(farthest))
-                farthest = s;
-        AddList(side(farthest), &t);
+        ToFarthestSide(outside, inside, sa, sb, sc, t);
         return;
     }
 
@@ -248,11 +317,19 @@ void TThreeDSolid::Split(TLIST**& outside, TLIST**& inside, double sa, double sb
 
 void TThreeDSolid::DisposeBSP(BSPNode* node)
 {
-    if (!node)
-        return;
-    DisposeBSP(node->Inside);
-    DisposeBSP(node->Outside);
-    delete node;
+    // Without recursion or memory of its own: an inside subtree is turned
+    // up into the outside chain until the node in hand has none, and goes.
+    while (node) {
+        if (BSPNode* inside = node->Inside) {
+            node->Inside = inside->Outside;
+            inside->Outside = node;
+            node = inside;
+        } else {
+            BSPNode* next = node->Outside;
+            delete node;
+            node = next;
+        }
+    }
 }
 
 void TThreeDSolid::FreeList(TLIST* list)
@@ -271,18 +348,30 @@ void TThreeDSolid::View(Canvas& dc, std::int16_t)
 
 void TThreeDSolid::TraverseTree(Canvas& dc, const BSPNode* node)
 {
-    if (!node)
-        return;
-    VECTOR eye = Subtract(From, node->Tri->V1);
-    Normalize(eye);
-    if (Dot(eye, node->Tri->Normal) > 0) {
-        TraverseTree(dc, node->Inside);
-        DisplayTriangle(dc, *node->Tri);
-        TraverseTree(dc, node->Outside);
-    } else {
-        TraverseTree(dc, node->Outside);
-        DisplayTriangle(dc, *node->Tri);
-        TraverseTree(dc, node->Inside);
+    // Back to front without recursion: down the far sides, keeping each node
+    // passed with its near side, then its triangle and on to its near side.
+    // A tree never has more levels than the stack holds; a deeper one made by
+    // hand is painted without what lies below.
+    struct Passed {
+        const BSPNode* node;
+        const BSPNode* near;
+    };
+    Passed passed[MaxDepth];
+    int depth = 0;
+    for (;;) {
+        while (node && depth < MaxDepth) {
+            VECTOR eye = Subtract(From, node->Tri->V1);
+            Normalize(eye);
+            // Seen from the outside, the inside is the far side.
+            const bool outside = Dot(eye, node->Tri->Normal) > 0;
+            passed[depth++] = {node, outside ? node->Outside : node->Inside};
+            node = outside ? node->Inside : node->Outside;
+        }
+        if (depth == 0)
+            return;
+        const Passed p = passed[--depth];
+        DisplayTriangle(dc, *p.node->Tri);
+        node = p.near;
     }
 }
 

@@ -37,6 +37,12 @@ public:
     static constexpr double OnPlane = 0.001;
     // Accepted range slack of an edge's intersection parameter.
     static constexpr double ParamSlack = 0.001;
+    // Bounds of one build, whatever the order in which splitters are taken:
+    // the triangles it makes (those given and every piece cut from them) and
+    // the levels of the tree, which painting keeps on a stack of its own.
+    static constexpr int PiecesPerTriangle = 64;
+    static constexpr int MaxDepth = 1000;
+    enum class Bound { None, Pieces, Depth };
     // How far from the window's centre, in pixels, a painted corner may lie.
     static constexpr double GuardBand = 16000;
 
@@ -58,6 +64,8 @@ public:
     void CalcTriNormals(TLIST* list);
     void CalcPlaneEqs(TLIST* list);
     void PrecomputeCentroids();
+    // The tree of list (which stays the caller's); nothing is built below
+    // MaxDepth levels.
     BSPNode* MakeBSPTree(TLIST* list);
     BSPNode* MakeBSPNode(TRIANGLE* t);
     // Appends t to a work list; end points at the list's last Next field
@@ -83,7 +91,20 @@ public:
     VECTOR Light;
     TRIANGLE* TriL;
     BSPNode* Tree;
+    // The bound the last build reached: at the piece bound it stopped cutting
+    // (a straddling triangle went whole to one side), at the depth bound it
+    // left out what lay deeper.
+    Bound Exceeded;
+    // Triangles given to the last build, before any was cut.
+    int Given() const { return GivenTriangles; }
 
 private:
     static void FreeList(TLIST* list);
+    // Hands t whole to the side its farthest corner lies on.
+    void ToFarthestSide(TLIST**& outside, TLIST**& inside, double sa, double sb, double sc,
+                        TRIANGLE& t);
+    int GivenTriangles;
+    int Pieces;      // triangles made by this build so far
+    // PiecesPerTriangle for each triangle given; no bound outside a build.
+    int PieceLimit;
 };

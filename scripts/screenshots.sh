@@ -94,3 +94,32 @@ station=$!
 sleep 10
 DISPLAY=":$display" import -window root "$docs/robot-station.png"
 kill $station
+
+# ./run.sh --plant in a window: SMALL heats its room from 15 to 20 degrees,
+# and to 22 from 600 s of PLC time on, ten times as fast as real time. After
+# a chart of 419 samples (220 ms each) Stop shows the history.
+(cd "$here" && DISPLAY=":$display" PLCSIM_TIME_SCALE=10 exec ./run.sh --plant >/dev/null 2>&1) &
+loop=$!
+window=""
+for _ in $(seq 100); do
+    window=$(DISPLAY=":$display" xdotool search --name '^fuzzy-workbench' 2>/dev/null | head -1) && [ -n "$window" ] && break
+    sleep 0.1
+done
+sleep 2
+DISPLAY=":$display" xdotool key m
+sleep 1
+DISPLAY=":$display" xdotool key y
+sleep 94
+DISPLAY=":$display" xdotool key s
+# The pointer out of the way, on the empty panel under the buttons.
+DISPLAY=":$display" xdotool mousemove 20 900
+sleep 2
+eval "$(DISPLAY=":$display" xdotool getwindowgeometry --shell "$window")"
+DISPLAY=":$display" import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
+    -filter point -resize 640x480 "$docs/monitoring-plant.png"
+# Back to the main screen, File -> End of program.
+for k in Escape f e; do
+    DISPLAY=":$display" xdotool key $k
+    sleep 1
+done
+wait $loop

@@ -89,6 +89,23 @@ std::string current_directory()
     return dir;
 }
 
+int change_directory(const std::string& dir)
+{
+    return chdir(dir.c_str()) == 0 ? 0 : errno;
+}
+
+bool is_regular_file(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool can_enter(const std::string& dir)
+{
+    struct stat st {};
+    return !dir.empty() && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(dir.c_str(), X_OK) == 0;
+}
+
 std::string directory_of(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');

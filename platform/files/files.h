@@ -31,6 +31,13 @@ int list_directory(const std::string& pattern, Listing& out);
 
 // The current directory, ending in "/".
 std::string current_directory();
+// Makes dir the current directory: 0, or the errno value of the failure.
+int change_directory(const std::string& dir);
+// Whether path names a regular file (through links); false for anything
+// else and for a name that cannot be looked up.
+bool is_regular_file(const std::string& path);
+// Whether dir is a directory the program may enter.
+bool can_enter(const std::string& dir);
 // The directory part of path made absolute ("/" ends it).
 std::string directory_of(const std::string& path);
 

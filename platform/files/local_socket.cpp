@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -80,6 +81,18 @@ void local_close(int fd)
     if (fd >= 0) ::close(fd);
 }
 
+bool local_peer_of(int fd, local_peer& peer)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+        return false;
+    peer.pid = credentials.pid;
+    peer.uid = credentials.uid;
+    peer.gid = credentials.gid;
+    return true;
+}
+
 int local_listen(const char* path)
 {
     sockaddr_un address;
@@ -97,7 +110,16 @@ int local_listen(const char* path)
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+    // The socket's own mode, less the umask, is what bind gives the file: so
+    // it is never reachable by others, not even for a moment. The chmod then
+    // gives the owner back what a strict umask took.
+    if (::fchmod(fd, 0600) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (::chmod(path, 0600) != 0 || ::listen(fd, 16) != 0) {
+        ::unlink(path);
         ::close(fd);
         return -1;
     }
@@ -107,6 +129,48 @@ int local_listen(const char* path)
 int local_accept(int listener)
 {
     return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+int local_accept_waiting(int listener)
+{
+    pollfd pfd{listener, POLLIN, 0};
+    if (::poll(&pfd, 1, 0) != 1 || !(pfd.revents & POLLIN)) return -1;
+    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return -1;
+    // The smallest send buffer there is: a client that does not read its
+    // replies stops being answered after a few, instead of after hundreds.
+    const int smallest = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest);
+    return fd;
+}
+
+long local_read_some(int fd, void* data, std::size_t n)
+{
+    if (n == 0) return 0;
+    for (;;) {
+        const ssize_t r = ::read(fd, data, n);
+        if (r > 0) return r;
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+        return -1;
+    }
+}
+
+long local_write_some(int fd, const void* data, std::size_t n)
+{
+    for (;;) {
+        const ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w >= 0) return w;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        return -1;
+    }
+}
+
+long local_unread(int fd)
+{
+    int bytes = 0;
+    return ::ioctl(fd, FIONREAD, &bytes) == 0 ? bytes : -1;
 }
 
 }  // namespace files

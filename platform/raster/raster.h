@@ -65,11 +65,13 @@ using Palette = std::array<Rgb6, 16>;
 
 struct Point {
     int x = 0, y = 0;
+    bool operator==(const Point&) const = default;
 };
 
 struct ViewPort {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool clip = true;
+    bool operator==(const ViewPort&) const = default;
 };
 
 // What the drawing calls draw with: all that graphdefaults resets but the
@@ -92,6 +94,7 @@ struct DrawingState {
     int user_mx = 1, user_dx = 1, user_my = 1, user_dy = 1;
     int hjust = LEFT_TEXT;
     int vjust = TOP_TEXT;
+    bool operator==(const DrawingState&) const = default;
 };
 
 // A saved rectangle (getimage / putimage).
@@ -140,7 +143,8 @@ public:
     void graphdefaults();
     // The same for the drawing state alone, the palette as it is.
     void drawing_defaults();
-    // For drawing something over whatever is being drawn, and carrying on.
+    // For drawing something over whatever is being drawn, and carrying on
+    // (SavedDrawing below does it for a scope).
     const DrawingState& drawing_state() const { return st_; }
     void set_drawing_state(const DrawingState& state) { st_ = state; }
     void setcolor(int colour) { st_.colour = colour & 15; }
@@ -241,5 +245,34 @@ private:
 // it opens the screen backend on it).
 Raster& screen();
 void reset_screen(int height);
+
+// Keeps a surface's drawing state for a scope: what is drawn inside may set
+// the viewport, colours, line and fill styles, write mode, text settings and
+// position as it needs, and leaving the scope puts all of them back, however
+// deeply such scopes nest. The palette is no part of it: a changed entry has
+// already recoloured what is on the surface.
+class SavedDrawing {
+public:
+    explicit SavedDrawing(Raster& surface = screen()) : surface_(surface), state_(surface.drawing_state()) {}
+    ~SavedDrawing() { surface_.set_drawing_state(state_); }
+    SavedDrawing(const SavedDrawing&) = delete;
+    SavedDrawing& operator=(const SavedDrawing&) = delete;
+
+protected:
+    Raster& surface_;
+
+private:
+    const DrawingState state_;
+};
+
+// For a pop-up that stands on the whole screen while a drawing clipped to a
+// viewport is in progress: the viewport is the screen (clipping on) for the
+// scope, and everything is as before after it.
+class WholeScreen : public SavedDrawing {
+public:
+    explicit WholeScreen(Raster& surface = screen()) : SavedDrawing(surface) {
+        surface_.setviewport(0, 0, surface_.getmaxx(), surface_.getmaxy(), true);
+    }
+};
 
 }  // namespace gfx

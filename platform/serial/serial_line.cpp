@@ -1,6 +1,6 @@
 #include "serial_line.h"
 
-#include "line_config.h"
+#include "termios_config.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "mdi_client.h"
 
 #include "card_io.h"
-#include "editor.h"
+#include "editor_launch.h"
 #include "eye_point.h"
 #include "files/safe_write.h"
 #include "hourglass.h"
@@ -26,8 +26,6 @@
 #include <system_error>
 
 namespace {
-
-constexpr int RefreshTimerId = 1;
 
 std::string Format(const char* format, const std::string& text, int number = 0)
 {
@@ -68,15 +66,14 @@ void MyMDIClient::BoxAlerts::exclamation(const std::string& text)
     client_.Box(BoxKind::Exclamation, text, ProgramTitle);
 }
 
-MyMDIClient::MyMDIClient(StationDialogs& dialogs, QWidget* parent) : QMdiArea(parent), dialogs_(dialogs)
+MyMDIClient::MyMDIClient(StationDialogs& dialogs, QWidget* parent)
+    : QMdiArea(parent), dialogs_(dialogs), refresh_([this] {
+          // A long operation refreshes the lines itself where it may.
+          if (!busy_) RefreshCard();
+      })
 {
     set_alerts(&alerts_);
     std::snprintf(QuorvelName, sizeof QuorvelName, "%s", "QUORVEL Educational Robot");
-    refresh_.setObjectName(QString("timer %1").arg(RefreshTimerId));
-    connect(&refresh_, &QTimer::timeout, this, [this] {
-        // A long operation refreshes the lines itself where it may.
-        if (!busy_) RefreshCard();
-    });
     Display.redraw = [this] { ShowAllNow(); };
     Display.switch_changed = [this](int, int, int) { lamps_changed_ = true; };
     Display.leg_started = [this](MotionLeg leg) {
@@ -189,7 +186,7 @@ bool MyMDIClient::LoadRobotFile(const std::string& path)
     ChildrenExist = 1;
     Robot.Defined = 1;
     PlaceSimulatedArm();
-    if (!SimOnlyMode) refresh_.start(std::max(1, int(std::lround(RefreshPeriod))));
+    if (!SimOnlyMode) refresh_.start(int(std::lround(RefreshPeriod)));
     RedrawChildren();
     return true;
 }

@@ -8,10 +8,10 @@
 #include "keyboard.h"
 #include "ports.h"
 #include "station_dialogs.h"
+#include "window_timer.h"
 
 #include <QMdiArea>
 #include <QPointer>
-#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -61,7 +61,7 @@ public:
     ViewWindow* View(ChildKind kind) const;
     MovementWindow* MoveWindow() const { return move_; }
     InfoWindow* Info() const { return info_; }
-    bool RefreshRunning() const { return refresh_.isActive(); }
+    bool RefreshRunning() const { return refresh_.running(); }
     // The station's own move editors that are open.
     std::vector<MoveEditor*> Editors() const;
 
@@ -131,7 +131,8 @@ private:
 
     StationDialogs& dialogs_;
     BoxAlerts alerts_{*this};
-    QTimer refresh_;
+    // The card's refresh, every RefreshPeriod ms once a robot is loaded.
+    WindowTimer refresh_;
     SurpriseWord surprise_;
     std::vector<ChildWindow*> children_;
     std::vector<QPointer<MoveEditor>> editors_;

@@ -103,3 +103,18 @@ FileLines ScenerySpec::Build() const
     AppendGeometry(l, points, lines, surfaces, colors);
     return f;
 }
+
+void AppendTriangles(std::vector<std::string>& points, std::vector<std::string>& surfaces,
+                     const std::vector<SceneTriangle>& triangles, int first, double dz)
+{
+    int k = first;
+    for (const SceneTriangle& t : triangles) {
+        std::string surface;
+        for (const VECTOR& v : t.v) {
+            points.push_back(std::to_string(k) + " " + std::to_string(v.x) + " " +
+                             std::to_string(v.y) + " " + std::to_string(v.z + dz));
+            surface += std::to_string(k++) + " ";
+        }
+        surfaces.push_back(surface + "-1");
+    }
+}

@@ -2,6 +2,8 @@
 // robot and scenery files built line by line.
 #pragma once
 
+#include "box_scene.h"
+
 #include <string>
 #include <vector>
 
@@ -53,3 +55,8 @@ struct ScenerySpec {
 
     FileLines Build() const;
 };
+
+// Points and surfaces of the given triangles, three points each, numbered
+// from first and shifted by dz; every surface has colour code -1.
+void AppendTriangles(std::vector<std::string>& points, std::vector<std::string>& surfaces,
+                     const std::vector<SceneTriangle>& triangles, int first = 0, double dz = 0);

@@ -265,6 +265,29 @@ TEST(RobotFile, RefusesConnectionsBeyondTheObjectsCapacity)
     EXPECT_EQ(Robot.ExceededLimit, "") << "a file that loads leaves no limit behind";
 }
 
+TEST(RobotFile, SolidsBeyondTheDrawingsBoundsAreRefusedAtTheSurfacesCount)
+{
+    // Two sets of crossing triangles, each drawn within the bounds alone; the
+    // second, on a prismatic link 5000 below, meets the first only in the pose
+    // the robot is first drawn in (q0 = d = 5000).
+    TempDir dir;
+    RobotSpec spec;
+    spec.joints = {"1 0 6000 0 0.5 500 \"PRISMATIC\""};
+    spec.dh = {"1 5000 0 0 0"};
+    spec.points.clear();
+    spec.lines.clear();
+    spec.surfaces.clear();
+    AppendTriangles(spec.points, spec.surfaces, CrossingScene(12, 5));
+    AppendTriangles(spec.points, spec.surfaces, CrossingScene(12, 6), 36, -5000);
+    spec.links = {36, 36};
+    EXPECT_EQ(Load(dir, spec.Build()), 7);
+    EXPECT_EQ(Robot.ExceededLimit, "Solid drawing cuts the 24 triangles into at most 1536 pieces (64 for each).");
+
+    spec.dh = {"1 0 0 0 0"};
+    EXPECT_EQ(Load(dir, spec.Build()), 0) << "the two sets apart";
+    EXPECT_EQ(Robot.ExceededLimit, "");
+}
+
 TEST(RobotFile, BuiltInNameOverridesTheGripperJoint)
 {
     RobotSpec spec;

@@ -145,3 +145,19 @@ TEST_F(Scenery, RefusesMergedListsBeyondCapacity)
     EXPECT_EQ(Load(spec.Build()), firstSurface + 7);
     EXPECT_EQ(Robot.ExceededLimit, "The robot's and the scenery's solids together hold at most 512 connections.");
 }
+
+TEST_F(Scenery, SolidsBeyondTheDrawingsBoundsAreRefusedAndTheRobotStaysAlone)
+{
+    ScenerySpec spec;
+    spec.points.clear();
+    spec.lines.clear();
+    spec.surfaces.clear();
+    AppendTriangles(spec.points, spec.surfaces, CrossingScene(30, 4));
+    EXPECT_EQ(Load(spec.Build()), 6);
+    EXPECT_EQ(Robot.ExceededLimit, "Solid drawing cuts the 32 triangles into at most 2048 pieces (64 for each).");
+    EXPECT_EQ(Connections(*Robot.RbtRendSolid), robotSolid);
+    EXPECT_EQ(Connections(*Robot.RbtRendLines), robotLines);
+
+    ASSERT_EQ(Load(ScenerySpec{}.Build()), 0);
+    EXPECT_EQ(Robot.ExceededLimit, "");
+}

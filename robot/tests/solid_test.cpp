@@ -1,10 +1,12 @@
 #include "solid.h"
 
 #include "alerts.h"
+#include "box_scene.h"
 #include "recording_canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -319,6 +321,80 @@ TEST(Solid, MalformedConnectionListsAreBounded)
     s.Length = 32000;
     s.Read3DObject();
     EXPECT_LE(Count(s.TriL), TThreeD::Capacity / 4);
+}
+
+int Depth(const BSPNode* node)
+{
+    return node ? 1 + std::max(Depth(node->Inside), Depth(node->Outside)) : 0;
+}
+
+// Parallel triangles one above the other: each has all the others on one
+// side of its plane, so the tree is a chain as deep as there are triangles.
+std::vector<SceneTriangle> Stack(int triangles)
+{
+    std::vector<SceneTriangle> scene;
+    for (int k = 0; k < triangles; ++k)
+        scene.push_back({{VECTOR{0, 0, double(k)}, VECTOR{100, 0, double(k)}, VECTOR{0, 100, double(k)}}, 1});
+    return scene;
+}
+
+TEST(Solid, BuildingStaysWithinItsBounds)
+{
+    // An eye above and in front of everything, so that all is painted.
+    TThreeDSolid s;
+    s.From = {50, -5000, 5000};
+    s.At = {50, 50, 550};
+    s.UpdateWinExt(320, 240);
+    s.SetEye();
+
+    // Crossing triangles would be cut into ever more pieces; past the bound
+    // the rest are painted whole.
+    LoadScene(s, CrossingScene(60, 4));
+    EXPECT_EQ(s.Exceeded, TThreeDSolid::Bound::Pieces);
+    EXPECT_EQ(s.Given(), 60);
+    EXPECT_LE(Count(s.TriL), 60 * TThreeDSolid::PiecesPerTriangle);
+    RecordingCanvas dc;
+    s.View(dc, 1);
+    EXPECT_EQ(int(dc.calls.size()), Count(s.Tree));
+    EXPECT_GE(Count(s.Tree), 60);
+
+    // Levels below the deepest are left out.
+    const int faces = TThreeDSolid::MaxDepth + 100;
+    LoadScene(s, Stack(faces));
+    EXPECT_EQ(s.Exceeded, TThreeDSolid::Bound::Depth);
+    EXPECT_EQ(Count(s.TriL), faces) << "parallel triangles are never cut";
+    EXPECT_EQ(Depth(s.Tree), TThreeDSolid::MaxDepth);
+    EXPECT_EQ(Count(s.Tree), TThreeDSolid::MaxDepth);
+    dc.calls.clear();
+    s.View(dc, 1);
+    EXPECT_EQ(int(dc.calls.size()), TThreeDSolid::MaxDepth);
+
+    LoadScene(s, Stack(TThreeDSolid::MaxDepth));
+    EXPECT_EQ(s.Exceeded, TThreeDSolid::Bound::None);
+    EXPECT_EQ(Count(s.Tree), TThreeDSolid::MaxDepth);
+
+    // A deeper tree made by hand is painted down to the deepest level the
+    // painting keeps, and no further.
+    s.DisposeAll();
+    for (const SceneTriangle& t : Stack(faces))
+        s.AddTriangle(t.v[0], t.v[1], t.v[2], t.color);
+    BSPNode** slot = &s.Tree;
+    for (TRIANGLE* t = s.TriL; t; t = t->Next) {
+        *slot = s.MakeBSPNode(t);
+        slot = &(*slot)->Inside;
+    }
+    std::vector<int> painted;
+    for (const double up : {1.0, -1.0}) {
+        // The eye on the positive side of every plane, then on the negative
+        // side: the chain is the far or the near side of each node.
+        for (TRIANGLE* t = s.TriL; t; t = t->Next)
+            t->Normal = {0, 0, up};
+        dc.calls.clear();
+        s.View(dc, 1);
+        painted.push_back(int(dc.calls.size()));
+    }
+    std::sort(painted.begin(), painted.end());
+    EXPECT_EQ(painted, (std::vector<int>{TThreeDSolid::MaxDepth, faces}));
 }
 
 TEST(Solid, RebuildingReplacesTheTriangles)

@@ -391,10 +391,12 @@ std::vector<Program> programs()
                     {{{ARG}, true},
                      {{"--replay", ARG}},
                      {{"--out", ARG}, true},
+                     {{"--log", ARG}, true},
                      {{}},
                      {{"--bogus"}},
                      {{"--replay"}},
                      {{"--out"}},
+                     {{"--log"}},
                      {{"--out", "a.csv", "--out", "b.csv"}}}});
 
     // The station shows its start picture for six seconds, loads its

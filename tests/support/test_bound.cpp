@@ -232,5 +232,9 @@ int main(int argc, char** argv)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new korv::ArmsTheWatchdog);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // A program a test started and left running (it stopped at a failed
+    // assertion) would hold the test runner's output open.
+    korv::kill_descendants(getpid());
+    return status;
 }

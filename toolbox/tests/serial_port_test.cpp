@@ -1,7 +1,7 @@
 // The line the driver opens: the device named for each interface, and the
 // settings it leaves on the terminal.
 #include "line.h"
-#include "line_config.h"
+#include "termios_config.h"
 #include "pty_pair.h"
 #include "serial_line.h"
 

@@ -1,15 +1,37 @@
 #include "archive_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "cli/numbers.h"
 #include "files/files.h"
 
 bool archive_recorder::open(const std::string& path)
 {
-    return file_.open(path, true) == 0;
+    if (file_.open(path, true) != 0) return false;
+    lines_ = 0;
+    // Lines are counted only in a regular file: a device or a pipe may never end.
+    struct stat st{};
+    std::FILE* old = ::stat(file_.target().c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                         ? std::fopen(file_.target().c_str(), "rb")
+                         : nullptr;
+    if (!old) return true;
+    char chunk[65536];
+    char last = '\n';
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, old)) > 0;) {
+        lines_ += std::count(chunk, chunk + n, '\n');
+        last = chunk[n - 1];
+    }
+    std::fclose(old);
+    if (last != '\n') {
+        std::fputc('\n', file_.stream());
+        ++lines_;
+    }
+    return true;
 }
 
 bool archive_recorder::close()
@@ -22,30 +44,34 @@ void archive_recorder::abandon()
     file_.abandon();
 }
 
-bool archive_recorder::start(int inputs, int outputs)
+long archive_recorder::finish_line()
 {
-    start_ = std::chrono::steady_clock::now();
     std::FILE* f = file_.stream();
-    if (!f) return true;
+    std::fputc('\n', f);
+    if (std::fflush(f) != 0 || std::ferror(f)) return 0;
+    return ++lines_;
+}
+
+long archive_recorder::header(int inputs, int outputs)
+{
+    std::FILE* f = file_.stream();
+    if (!f) return 0;
     std::fputs("time_s", f);
     for (int i = 1; i <= inputs; ++i) std::fprintf(f, ",in_%d", i);
     for (int o = 1; o <= outputs; ++o) std::fprintf(f, ",out_%d", o);
-    std::fputc('\n', f);
-    return std::fflush(f) == 0 && !std::ferror(f);
+    return finish_line();
 }
 
-bool archive_recorder::sample(const float* values, int inputs, int outputs)
+long archive_recorder::row(double seconds, const float* values, int count)
 {
     std::FILE* f = file_.stream();
-    if (!f) return true;
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::fprintf(f, "%.3f", t);
-    for (int i = 0; i < inputs + outputs; ++i) std::fprintf(f, ",%.9g", static_cast<double>(values[i]));
-    std::fputc('\n', f);
-    return std::fflush(f) == 0 && !std::ferror(f);
+    if (!f) return 0;
+    std::fprintf(f, "%.3f", seconds);
+    for (int i = 0; i < count; ++i) std::fprintf(f, ",%.9g", static_cast<double>(values[i]));
+    return finish_line();
 }
 
-void replay_data::take(float* values, int count)
+void replay_data::take(std::size_t& next, float* values, int count) const
 {
     for (int i = 0; i < count; ++i) values[i] = 0;
     if (rows.empty()) return;

@@ -42,7 +42,7 @@ bool read_project_file(const std::string& path, fuzzy_project& p, std::string& e
 {
     // The reader's messages go where the core's messages go: stderr here.
     if (load_defined_project(path.c_str(), p) != 0) {
-        error = "cannot load the project " + path;
+        error = "the project cannot be loaded";
         return false;
     }
     // The workbench takes the file's name, its last part upper-cased.

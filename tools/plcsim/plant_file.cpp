@@ -12,7 +12,7 @@ namespace {
 
 constexpr double big = 1e9;        // values and times
 constexpr double factor = 1e6;     // gains and scales
-constexpr double longest_lag = 1e6;
+constexpr double shortest_lag = 0.001, longest_lag = 1e6;
 constexpr double longest_dead_time = 1000;
 
 std::string lower(std::string s)
@@ -216,10 +216,8 @@ bool read_statement(Statement& s, Reading& r, int line)
         while (s.more()) {
             if (r.lags == 2)
                 return s.fail("time-constants: at most two, one for each order");
-            if (!s.number("time-constants", 0, longest_lag, *lags[r.lags]))
+            if (!s.number("time-constants", shortest_lag, longest_lag, *lags[r.lags++]))
                 return false;
-            if (*lags[r.lags++] <= 0)
-                return s.fail("time-constants: a time constant must be above 0");
         }
         if (r.lags == 0)
             return s.fail("time-constants: a number is missing");

@@ -71,9 +71,13 @@ std::vector<std::uint8_t> PlcMemory::read_units(std::uint32_t unit, std::uint32_
 
 std::vector<std::uint8_t> PlcMemory::read_range(std::uint32_t start, std::uint32_t end) const
 {
-    if (byte_addressed(start))
-        return end >= start ? read_units(start, end - start + 1) : std::vector<std::uint8_t>{};
-    return read_units(start, ::read_units(cpu_, start, end));
+    const bool bytes = byte_addressed(start);
+    const std::uint64_t count = bytes ? (end >= start ? std::uint64_t(end) - start + 1 : 0)
+                                      : ::read_units(cpu_, start, end);
+    // Counted before anything is read: a range of 32-bit addresses could ask for gigabytes.
+    if (count * (bytes ? 1 : unit_size(cpu_)) > most_read)
+        return {};
+    return read_units(start, std::uint32_t(count));
 }
 
 void PlcMemory::write_bytes(std::uint32_t unit, const std::vector<std::uint8_t>& bytes)

@@ -55,8 +55,9 @@ public:
     std::uint64_t byte_address(std::uint32_t unit) const;
     std::vector<std::uint8_t> read_units(std::uint32_t unit, std::uint32_t count) const;
     // What a memory read from start to end (as the link sends them) covers;
-    // empty when the range is.
+    // empty when the range is, or when it is longer than an answer can be.
     std::vector<std::uint8_t> read_range(std::uint32_t start, std::uint32_t end) const;
+    static constexpr std::uint64_t most_read = 0x10000;
     void write_bytes(std::uint32_t unit, const std::vector<std::uint8_t>& bytes);
 
     // Creates (or replaces) a block with words zero data words. False when the

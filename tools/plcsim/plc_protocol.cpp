@@ -443,7 +443,7 @@ void PlcProtocol::build_plan(std::uint8_t)
         const std::uint32_t start = wide ? param_word(0) << 16 | param_word(2) : param_word(0);
         const std::uint32_t end = wide ? param_word(4) << 16 | param_word(6) : param_word(2);
         std::vector<std::uint8_t> data = mem_.read_range(start, end);
-        if (data.empty() || data.size() > 0x10000) {
+        if (data.empty()) {
             violation("an end address after the start address", params_.back());
             return;
         }

@@ -136,7 +136,7 @@ void Simulator::run(int fd, int stop_fd)
     std::deque<Out> pending;
     double line_free = 0;      // when our side of the line can take the next character
     double arrived_free = 0;   // when the link's last character had fully arrived
-    // Real time of the next cycle.
+    // A cycle's length in real time, and when the next one is due.
     const double cycle_real_ms = options_.cycle_ms / options_.time_scale;
     double next_cycle = 0;
     double last_out = -1;      // when our last answer went out, while we wait

@@ -277,14 +277,17 @@ void diagram_shots()
     diagr_vertical(12.5);
     const double sets[3][4] = {{-10, -10, 0, 10}, {0, 10, 15, 25}, {15, 25, 40, 40}};
     const int colours[3] = {9, 12, 14};
-    setviewport(X0 - 1, Y0 - YLEN, X0 + XLEN + 1, Y0, true);
-    for (int k = 0; k < 3; ++k) {
-        setcolor(colours[k]);
-        diagr_reset();
-        const double degrees[4] = {0, 1, 1, 0};
-        for (int i = 0; i < 4; ++i) diagr_werte_plus(sets[k][i], degrees[i]);
+    {
+        // The polylines are drawn relative to the diagram's corner.
+        const gfx::SavedDrawing keep;
+        setviewport(X0 - 1, Y0 - YLEN, X0 + XLEN + 1, Y0, true);
+        for (int k = 0; k < 3; ++k) {
+            setcolor(colours[k]);
+            diagr_reset();
+            const double degrees[4] = {0, 1, 1, 0};
+            for (int i = 0; i < 4; ++i) diagr_werte_plus(sets[k][i], degrees[i]);
+        }
     }
-    setviewport(0, 0, getmaxx(), getmaxy(), true);
     setcolor(caption);
     for (int kind = 0; kind < 3; ++kind) diagr_mark(kind, sets[1][kind + 1], 1.0 - 0.5 * kind);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);

@@ -46,8 +46,12 @@ void link_com_paths_absolute();
 
 // Loads REVE.ZIV from the directory of the running executable.
 std::uint16_t load_tool(std::uint8_t type);
-// Loads REVE.ZIV from dir (an absolute directory); load_tool's worker.
+// Loads REVE.ZIV from dir (an absolute directory); load_tool's worker. The
+// file is refused with 514, before anything of it runs, when it is not a
+// driver image of the user or of root that only its owner may write.
 std::uint16_t load_tool_from(const std::string& dir, std::uint8_t type);
+// Why the last load refused the driver file (shown under 514's text), or empty.
+extern std::string tool_refusal;
 // The file load_tool_from looks for in dir.
 std::string tool_path(const std::string& dir);
 std::uint16_t unload_tool();

@@ -66,6 +66,8 @@ bool link_line_in_use(std::uint8_t type)
 void error_veltric(std::uint16_t code)
 {
     std::string text = telvora_text(code);
+    if (code == st_wrong_version && !tool_refusal.empty())
+        text += "\n" + tool_refusal;
     if (code == st_no_interface && link_line_in_use(ss_type))
         text += std::string("\n") + line_in_use_note;
     core_messages().wait(100, 100, text);

@@ -1,5 +1,7 @@
 #include "link_setup.h"
 
+#include "files/files.h"
+#include "files/user_dirs.h"
 #include "link_library.h"
 #include "link_settings.h"
 #include "messages.h"
@@ -8,8 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -25,19 +25,7 @@ std::uint8_t block_no()
 
 std::string tool_dir()
 {
-    if (!link_tool_dir.empty())
-        return link_tool_dir;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
-// The driver directory must be one we can enter, as the program's own
-// directory always was where the driver was loaded from.
-bool can_enter(const std::string& dir)
-{
-    std::error_code ec;
-    return !dir.empty() && std::filesystem::is_directory(dir, ec) && access(dir.c_str(), X_OK) == 0;
+    return link_tool_dir.empty() ? files::program_directory() : link_tool_dir;
 }
 
 // A message line must fit the screen's width in the message box.
@@ -99,7 +87,9 @@ int open_veltric()
 {
     toolint_nr = static_cast<std::uint8_t>(SSIM.interrupt);
     const std::string dir = tool_dir();
-    if (!can_enter(dir)) {
+    // The driver directory must be one we can enter, as the program's own
+    // directory always is.
+    if (!files::can_enter(dir)) {
         core_messages().wait(100, 100, "Directory of\nKORVALIN unknown!");
         return -1;
     }

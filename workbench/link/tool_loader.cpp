@@ -1,16 +1,22 @@
 // Loading, re-initialising and releasing the driver.
 #include "link_library.h"
 
+#include "files/user_dirs.h"
 #include "link_call.h"
+#include "tool_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 std::uint8_t toolint_nr = 103;
 std::uint16_t timeout_var = 36;
@@ -87,7 +93,33 @@ std::uint16_t init_interface(std::uint8_t type)
     return link_status_word();
 }
 
+// Why the open driver file may not be loaded, or empty.
+std::string checked_file(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return std::string(tool_file_name) + " cannot be read";
+    std::string refusal = tool_file_refusal(st, ::geteuid());
+    if (!refusal.empty())
+        return refusal;
+    std::vector<unsigned char> data(std::min<std::size_t>(std::size_t(st.st_size), tool_file_most));
+    std::size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t r = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    if (!tool_image_signed(data.data(), got))
+        return std::string(tool_file_name) + " has no driver signature";
+    return {};
+}
+
 } // namespace
+
+std::string tool_refusal;
 
 void link_com_paths_absolute()
 {
@@ -105,11 +137,10 @@ void link_com_paths_absolute()
 
 std::uint16_t load_tool(std::uint8_t type)
 {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    const std::string dir = files::program_directory();
+    if (dir.empty())
         return st_file_not_found;
-    return load_tool_from(exe.parent_path().string(), type);
+    return load_tool_from(dir, type);
 }
 
 std::string tool_path(const std::string& dir)
@@ -119,6 +150,7 @@ std::string tool_path(const std::string& dir)
 
 std::uint16_t load_tool_from(const std::string& dir, std::uint8_t type)
 {
+    tool_refusal.clear();
     par_block_ptr = &par_block;
     if (bad_type(type))
         return st_bad_interface;
@@ -137,12 +169,18 @@ std::uint16_t load_tool_from(const std::string& dir, std::uint8_t type)
     const std::string path = tool_path(dir);
     if (path[0] != '/')
         return st_file_not_found;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
+    // Not blocking, so that a FIFO put there is refused rather than waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return load_refusal(errno);
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The file checked is the file loaded: both go through this descriptor.
+    tool_refusal = checked_file(fd);
+    void* handle = nullptr;
+    if (tool_refusal.empty())
+        handle = dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ::close(fd);
     if (!handle)
-        return st_wrong_version;  // a file, but not a driver image
+        return st_wrong_version;  // refused, or a file but not a driver image
     auto* image = static_cast<unsigned char*>(dlsym(handle, tool_image_symbol));
     auto entry = reinterpret_cast<tool_entry_fn>(dlsym(handle, tool_entry_symbol));
     if (!image || !entry || !has_signature(image)) {

@@ -1,8 +1,13 @@
 // The archive service: an optional local program that records every sample
 // and, in simulation mode, may supply the inputs. Reached through the
-// socket that KORVALIN_ARCHIVE names; without it monitoring runs alone.
-#include <cstdlib>
+// socket that KORVALIN_ARCHIVE names (by default korvalin-archive in
+// $XDG_RUNTIME_DIR); without it monitoring runs alone.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "archive_protocol.h"
 #include "colours.h"
@@ -13,6 +18,8 @@
 #include "monitoring_parts.h"
 #include "project.h"
 #include "raster/bgi.h"
+
+unsigned archive_user = ::geteuid();
 
 namespace {
 
@@ -25,21 +32,29 @@ void disconnect()
     connection = -1;
 }
 
-// Connects and checks the greeting; false when no service is installed.
-bool connect_service()
+enum class found { nothing, foreign, service };
+
+// Connects, checks who listens and the greeting.
+found connect_service()
 {
     disconnect();
-    const char* path = std::getenv("KORVALIN_ARCHIVE");
-    if (path == nullptr || *path == '\0') return false;
-    connection = files::local_connect(path);
-    if (connection < 0) return false;
+    const std::string path = archive::socket_path();
+    if (path.empty()) return found::nothing;
+    connection = files::local_connect(path.c_str());
+    if (connection < 0) return found::nothing;
+    // Only a service of our own user, or of root, may record and feed the inputs.
+    files::local_peer peer;
+    if (!files::local_peer_of(connection, peer) || (peer.uid != archive_user && peer.uid != 0)) {
+        disconnect();
+        return found::foreign;
+    }
     char greeting[archive::kGreetingSize];
     if (files::local_read(connection, greeting, sizeof greeting, reply_timeout_ms) != 0 ||
         std::memcmp(greeting, archive::kGreeting, archive::kGreetingSize) != 0) {
         disconnect();
-        return false;
+        return found::nothing;
     }
-    return true;
+    return found::service;
 }
 
 // One call: the result code, or -1 when the service did not answer in time.
@@ -91,7 +106,11 @@ int ArchvCtrl(int function)
         disconnect();
         return 0;
     }
-    if (!connect_service()) return 0;
+    switch (connect_service()) {
+    case found::nothing: return 0;
+    case found::foreign: graph_wait(100, 100, "Fault in the link\nto the TSR module !"); return 0;
+    case found::service: break;
+    }
     archive::Request request;
     request.function = archive::START;
     request.inputs = static_cast<uint16_t>(prj.useinp);
@@ -134,8 +153,11 @@ int archive_read(float* inputs, int count)
     request.inputs = static_cast<uint16_t>(count);
     archive::Reply reply;
     const int answer = call(request, reply);
-    if (answer >= 0)
-        for (int i = 0; i < count && i < archive::kReplyValues; ++i) inputs[i] = reply.values[i];
+    if (answer != archive::SIMULATION) return answer;
+    const int n = std::min(count, archive::kReplyValues);
+    // Inputs that are no finite numbers are a fault of the link: never shown or run.
+    if (!std::all_of(reply.values, reply.values + n, [](float v) { return std::isfinite(v); })) return -1;
+    std::copy_n(reply.values, n, inputs);
     return answer;
 }
 

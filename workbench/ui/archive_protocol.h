@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace archive {
 
@@ -14,6 +16,18 @@ inline constexpr int kReplyValues = 10;
 inline constexpr int kRequestSize = 6 + 4 * kRequestValues;
 inline constexpr int kReplySize = 2 + 4 * kReplyValues;
 inline constexpr int kReplyTimeoutMs = 200;
+
+// Where the service listens and the workbench looks for it:
+// $KORVALIN_ARCHIVE, else korvalin-archive in $XDG_RUNTIME_DIR, the user's
+// own directory; empty when neither is set.
+inline std::string socket_path()
+{
+    const char* path = std::getenv("KORVALIN_ARCHIVE");
+    if (path && *path) return path;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) return std::string(runtime) + "/korvalin-archive";
+    return {};
+}
 
 enum Function : uint16_t { START = 0, STOP = 1, WRITE = 2, READ = 3 };
 enum Result : uint16_t { ARCHIVE = 16, SIMULATION = 17 };

@@ -1,7 +1,5 @@
 #include "file_chooser.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -59,8 +57,8 @@ int disk_path(std::string& spec)
         std::string target = dir;
         if (target.size() > 1)
             target.pop_back();
-        if (chdir(target.c_str()) != 0) {
-            record_disk_failure(errno, target + "/", false);
+        if (const int error = files::change_directory(target)) {
+            record_disk_failure(error, target + "/", false);
             return -1;
         }
     }

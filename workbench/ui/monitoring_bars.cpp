@@ -26,7 +26,6 @@ int16_t old_top[MAX_MBF];
 float last_marker = 0;
 
 void bar_viewport() { bgi::setviewport(X0 - 7, Y0 - YLEN, X0 + XLEN + 9, Y0 + 34, true); }
-void full_viewport() { bgi::setviewport(0, 0, bgi::getmaxx(), bgi::getmaxy(), true); }
 
 void segment(int rule, bool selected, int x, int top, int bottom, int pattern)
 {
@@ -49,6 +48,28 @@ void segment(int rule, bool selected, int x, int top, int bottom, int pattern)
         settextjustify(CENTER_TEXT, TOP_TEXT);
         setcolor(15);
         outtextxy(x + 7, middle - 5, std::to_string(rule + 1));
+    }
+}
+
+// The firing rules' segments, stacked on their terms in the bars' viewport;
+// top[k] is left at the top of term k's stack.
+void stack_segments(int output, int rule, const int16_t* xk, int* top)
+{
+    const gfx::SavedDrawing keep;
+    bar_viewport();
+    const int n = prj.usembo[output];
+    int pattern[MAX_MBF] = {};
+    for (int r = 0; r < prj.userule; ++r) {
+        const int e = prj.usebase[r][MAX_INPUTS + output];
+        if (e < 0 || e >= n) continue;
+        const int bottom = top[e];
+        top[e] = bottom - static_cast<int>(YLEN * prj.regelakt[r]);
+        if (bottom - top[e] > 2)
+            segment(r, r == rule, xk[e], top[e], bottom, pattern[e]);
+        else if (bottom > top[e])
+            // Too thin to draw, but what an earlier sample drew there must go.
+            clear_ber(xk[e], top[e], xk[e] + bar_width, bottom - 1, LightGray);
+        pattern[e] = (pattern[e] + 1) % 4;
     }
 }
 
@@ -80,22 +101,8 @@ void balken_anzeige(int output, int rule, const int16_t* xk)
     if (FlgInit)
         for (auto& t : old_top) t = 0;
     int top[MAX_MBF];
-    int pattern[MAX_MBF] = {};
     for (int k = 0; k < n; ++k) top[k] = YLEN - 1;
-    bar_viewport();
-    for (int r = 0; r < prj.userule; ++r) {
-        const int e = prj.usebase[r][MAX_INPUTS + output];
-        if (e < 0 || e >= n) continue;
-        const int bottom = top[e];
-        top[e] = bottom - static_cast<int>(YLEN * prj.regelakt[r]);
-        if (bottom - top[e] > 2)
-            segment(r, r == rule, xk[e], top[e], bottom, pattern[e]);
-        else if (bottom > top[e])
-            // Too thin to draw, but what an earlier sample drew there must go.
-            clear_ber(xk[e], top[e], xk[e] + bar_width, bottom - 1, LightGray);
-        pattern[e] = (pattern[e] + 1) % 4;
-    }
-    full_viewport();
+    stack_segments(output, rule, xk, top);
     for (int k = 0; k < n; ++k) {
         const int x = X0 - 7 + xk[k], y = Y0 - YLEN;
         // A stack higher than the diagram is cut at its top.
@@ -110,6 +117,7 @@ void centr_anzeige(float value)
     using namespace bgi;
     if (value == last_marker && !FlgInit) return;
     const int p = static_cast<int>(std::clamp((value - diagr_xmin) * diagr_xscale, -1000.f, 2000.f));
+    const gfx::SavedDrawing keep;
     bar_viewport();
     setfillstyle(SOLID_FILL, LightGray);
     setcolor(LightGray);
@@ -121,7 +129,6 @@ void centr_anzeige(float value)
     setfillstyle(SOLID_FILL, 4);
     setcolor(15);
     fillpoly(3, marker);
-    full_viewport();
     last_marker = value;
 }
 

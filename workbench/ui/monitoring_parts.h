@@ -73,11 +73,15 @@ void history_init(int* start, int* end_column);
 void history_draw(int start, int x, int old_x, const int16_t* xk);
 void history_show(int start, int end_column, int* x, int y, const int16_t* xk);
 
-// The archive service: 1 if it takes part.
+// The archive service: 1 if it takes part. A service run by another user
+// than archive_user or root is a link fault and takes no part.
 int ArchvCtrl(int function);
+// The workbench's own effective user (a test may stand for another).
+extern unsigned archive_user;
 // Hands the service one record (inputs then outputs); its result code, or -1.
 int archive_write(const float* record, int inputs, int outputs);
-// Asks the service for the inputs; its result code, or -1.
+// Asks the service for the inputs; its result code, or -1 (also when a
+// value is not a finite number, and then the inputs are left as they were).
 int archive_read(float* inputs, int count);
 // Drops the service after a failed call and erases its label.
 void archive_drop();

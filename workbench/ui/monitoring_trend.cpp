@@ -56,11 +56,6 @@ void trend_viewport()
     bgi::setviewport(left_edge(), trend_top(), X0 + XLEN + 7, dg.y2 - 11, true);
 }
 
-void full_viewport()
-{
-    bgi::setviewport(0, 0, bgi::getmaxx(), bgi::getmaxy(), true);
-}
-
 // In the trend's viewport.
 void erase_column(int x)
 {
@@ -84,6 +79,7 @@ void verlauf_anzeige(int rec, int first, int second, int output)
 {
     using namespace bgi;
     const int h = trend_height();
+    const gfx::SavedDrawing keep;
     trend_viewport();
     if (FlgInit) {
         if (first < prj.useinp) scales[0] = make_scale(prj.gri[first][0], prj.gri[first][1]);
@@ -118,7 +114,7 @@ void verlauf_anzeige(int rec, int first, int second, int output)
     };
     // The PLC's output under the workbench's: it shows only where they part,
     // and a tick at the top marks a sample whose values differ.
-    const bool plc = output < prj.useout && !std::isnan(ring[rec][PLC_VALUES + output]);
+    const bool plc = FlgPlcOut && output < prj.useout && !std::isnan(ring[rec][PLC_VALUES + output]);
     if (plc) {
         const int py = point(2, ring[rec][PLC_VALUES + output]);
         if (have_plc && x > 0) {
@@ -145,16 +141,15 @@ void verlauf_anzeige(int rec, int first, int second, int output)
     have_previous = true;
     column = x >= last_column() ? 0 : x + 1;
     if (column == 0) have_previous = have_plc = false;
-    full_viewport();
 }
 
 void running_cursor_erase()
 {
     // It stands in the column after the last one drawn; none after the last column.
     if (column == 0) return;
+    const gfx::SavedDrawing keep;
     trend_viewport();
     erase_column(column);
-    full_viewport();
 }
 
 void zeit_raster()

@@ -61,11 +61,12 @@ std::string value_of(const char* format, float v)
     return text;
 }
 
-// The PLC's value of the shown output, on a red face where it differs.
+// The PLC's value of the shown output, on a red face where it differs (a
+// white one in monochrome, where red shows white too).
 void plc_text(const std::string& text, bool differs)
 {
     clear_ber(bzp.x1 + 1, bzp.y1 + 1, bzp.x2 - 2, bzp.y2 - 2, differs ? 4 : LightGray);
-    value_text(bzp.x1 + 4, bzp.y1 + 4, text, differs ? 15 : 4);
+    value_text(bzp.x1 + 4, bzp.y1 + 4, text, !differs ? 4 : GrMonoChrom ? LightGray : 15);
     plc_row.text = text;
     plc_row.differs = differs;
 }

@@ -61,10 +61,10 @@ void prdevice(int16_t index)
         std::snprintf(prname, sizeof prname, "%.*s.PRN", name_box_length - 4, prj.projname);
     prname[name_box_length] = '\0';
     // The form calls us with its clipping on; the box stands on the screen.
-    const gfx::ViewPort form = bgi::getviewsettings();
-    bgi::setviewport(0, 0, bgi::getmaxx(), bgi::getmaxy(), true);
-    graph_eingabe(159, 101, "File name: ", prname, name_box_length);
-    bgi::setviewport(form.left, form.top, form.right, form.bottom, form.clip);
+    {
+        const gfx::WholeScreen box;
+        graph_eingabe(159, 101, "File name: ", prname, name_box_length);
+    }
     const std::string name = upper_last(prname);
     std::snprintf(prname, sizeof prname, "%s", name.c_str());
 }

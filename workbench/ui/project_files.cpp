@@ -1,7 +1,5 @@
 #include "project_files.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdio>
 
@@ -56,8 +54,7 @@ int save_project(const std::string& name)
     const std::string target = existing.empty() ? name : dir + existing;
 
     // Only a file is replaced, never a directory or a device of that name.
-    struct stat old {};
-    if (!existing.empty() && (stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))) {
+    if (!existing.empty() && !files::is_regular_file(target)) {
         storage_fault();
         return -1;
     }

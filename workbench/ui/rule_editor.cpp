@@ -397,12 +397,13 @@ int regel_compress(int* scroll)
     if (!mouse_release(b9)) return REGEL_BUTTONS;
     mhide();
     const int n = columns_in_view(std::clamp<int>(*scroll, 0, prj.userule - 1));
-    const bgi::ViewPort before = bgi::getviewsettings();
-    bgi::setviewport(XSR - 5, YST - 22, XSR + n * XG + 5, YMAX - 3, true);
     remove_empty_rules();
     mark_changed(MOD_RULES_ALL);
-    bgi::clearviewport();
-    bgi::setviewport(before.left, before.top, before.right, before.bottom, before.clip);
+    {
+        const gfx::SavedDrawing keep;
+        bgi::setviewport(XSR - 5, YST - 22, XSR + n * XG + 5, YMAX - 3, true);
+        bgi::clearviewport();
+    }
     *scroll = 0;
     graph_regeln(0, 1);
     clamp_cursor();

@@ -428,6 +428,7 @@ void simul_calc(int x, int y, int spacing)
 void simul_graph(int x, int y, int width, int height, int input, int line_colour, int background)
 {
     using namespace bgi;
+    const gfx::SavedDrawing keep;
     setviewport(x, y, x + width, y + height, true);
     clear_ber(0, 0, width, height, background);
     const double lo = prj.gri[input][0], hi = prj.gri[input][1];
@@ -449,7 +450,6 @@ void simul_graph(int x, int y, int width, int height, int input, int line_colour
         px += fall;
         lineto(px, base);
     }
-    setviewport(0, 0, getmaxx(), getmaxy(), true);
 }
 
 void simul_anz(const graph_rect& box, const char* text)

@@ -49,11 +49,6 @@ bool in_window(float value)
     return value >= MIN && value <= MAX;
 }
 
-void unclip()
-{
-    bgi::setviewport(0, 0, bgi::getmaxx(), bgi::getmaxy(), true);
-}
-
 }  // namespace
 
 void var_layout()
@@ -124,6 +119,7 @@ void draw_mbf(const var_editor& ed, int k, int mode)
     using namespace bgi;
     setcolor(mode == 0 ? LightGray : mode == 1 ? Red : normal_colour);
     // The polyline's coordinates are relative to this corner.
+    const gfx::SavedDrawing keep;
     setviewport(X0 - 1, Y0 - YLEN, X0 + XLEN + 1, Y0 + 1, true);
     diagr_reset();
     if (ed.v.points == 1) {
@@ -135,7 +131,6 @@ void draw_mbf(const var_editor& ed, int k, int mode)
         static constexpr double degree[4] = {0.0, 1.0, 1.0, 0.0};
         for (int j = 0; j < 4; ++j) diagr_werte_plus(ed.v.at(k, j), degree[j]);
     }
-    unclip();
 }
 
 bool mark_position(const var_editor& ed, int k, int j, int* x, int* y)

@@ -1,9 +1,6 @@
 #include "workbench_start.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +13,7 @@
 #include "disk_errors.h"
 #include "file_menu.h"
 #include "files/files.h"
+#include "files/user_dirs.h"
 #include "fonts/fonts.h"
 #include "input_source.h"
 #include "link_library.h"
@@ -44,17 +42,6 @@ fonts::FontSet font_set;
 bool slash_names_file(const std::string& arg)
 {
     return arg.find('/', 1) != std::string::npos || std::filesystem::exists(arg);
-}
-
-std::string program_directory(const char* argv0)
-{
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n > 0) {
-        buffer[n] = '\0';
-        return std::filesystem::path(buffer).parent_path().string();
-    }
-    return std::filesystem::absolute(argv0 ? argv0 : ".").parent_path().string();
 }
 
 // The window's close button is "End of program", wherever the program is.
@@ -138,9 +125,9 @@ void exit_proc()
     system_close();
     screen::close();
     sound::close_audio();
-    if (!user_path.empty() && chdir(user_path.c_str()) != 0) {
-        // Nothing left to go back to; the message below still tells the end.
-    }
+    // Where there is nothing left to go back to, the message below still
+    // tells the end.
+    if (!user_path.empty()) files::change_directory(user_path);
     // A headless run whose script is used up has said so already.
     if (!screen::script_used_up())
         std::fprintf(ExitFlg == 0 ? stdout : stderr, "%s\n", exit_message(ExitFlg));
@@ -154,7 +141,9 @@ int workbench_main(int argc, const char* const* argv)
         std::error_code ec;
         user_path = std::filesystem::current_path(ec).string();
     }
-    argv_path = program_directory(argc > 0 ? argv[0] : nullptr);
+    argv_path = files::program_directory();
+    if (argv_path.empty())  // the system cannot tell: the name we were started by
+        argv_path = std::filesystem::absolute(argc > 0 ? argv[0] : ".").parent_path().string();
     link_com_paths_absolute();
     link_tool_dir = argv_path;
     start_options options;

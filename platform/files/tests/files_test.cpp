@@ -76,6 +76,38 @@ TEST_F(TempDir, ListingSplitsFilesAndDirectoriesAndHidesDotEntries)
     EXPECT_EQ(l.dirs, (std::vector<std::string>{"..", "sub"}));
 }
 
+TEST_F(TempDir, WhatANameIsAndEnteringDirectories)
+{
+    touch("file");
+    fs::create_directory(dir_ / "dir");
+    fs::create_directory(dir_ / "closed");
+    fs::permissions(dir_ / "closed", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(dir_ / "file", dir_ / "to_file");
+    fs::create_symlink(dir_ / "dir", dir_ / "to_dir");
+    fs::create_symlink(dir_ / "gone", dir_ / "dangling");
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        bool regular, enterable;
+    } cases[] = {
+        {"file", true, false},      {"dir", false, true},   {"to_file", true, false}, {"to_dir", false, true},
+        {"dangling", false, false}, {"fifo", false, false}, {"none", false, false},
+        // Permissions do not hold back the superuser.
+        {"closed", false, geteuid() == 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (dir_ / c.name).string();
+        EXPECT_EQ(files::is_regular_file(path), c.regular) << c.name;
+        EXPECT_EQ(files::can_enter(path), c.enterable) << c.name;
+        EXPECT_EQ(files::change_directory(path) == 0, c.enterable) << c.name;
+    }
+    EXPECT_FALSE(files::can_enter(""));
+    EXPECT_EQ(files::change_directory((dir_ / "file").string()), ENOTDIR);
+    EXPECT_EQ(files::change_directory((dir_ / "none").string()), ENOENT);
+    ASSERT_EQ(files::change_directory((dir_ / "dir").string()), 0);
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir_ / "dir"));
+}
+
 TEST(DiskErrorCode, DriveLevelFailuresOnly)
 {
     EXPECT_EQ(files::disk_error_code(EROFS, true), 0);

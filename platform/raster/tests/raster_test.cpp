@@ -284,3 +284,53 @@ TEST(Surface, HeightsAndDamage) {
     (void)r.getpixel(1, 1);
     EXPECT_EQ(r.damage(), d2);
 }
+
+TEST(DrawingState, ScopesPutEverythingBackButThePalette) {
+    Raster r;
+    r.setviewport(10, 20, 300, 200, false);
+    r.setcolor(3);
+    r.setlinestyle(USERBIT_LINE, 0x0F0F, THICK_WIDTH);
+    r.setfillstyle(HATCH_FILL, 6);
+    r.setwritemode(XOR_PUT);
+    r.settextstyle(SMALL_FONT, VERT_DIR, 5);
+    r.settextjustify(RIGHT_TEXT, BOTTOM_TEXT);
+    r.moveto(7, 9);
+    const DrawingState outer = r.drawing_state();
+    {
+        const SavedDrawing keep(r);
+        r.drawing_defaults();
+        r.setviewport(100, 100, 120, 120, true);
+        r.setcolor(9);
+        {
+            const SavedDrawing inner(r);
+            r.setfillstyle(SOLID_FILL, 2);
+            r.moveto(1, 1);
+        }
+        EXPECT_EQ(r.getcolor(), 9);
+        EXPECT_EQ(r.getviewsettings(), (ViewPort{100, 100, 120, 120, true}));
+        EXPECT_EQ(r.fill_style(), SOLID_FILL);
+        r.setpalette(3, 4);
+    }
+    EXPECT_EQ(r.drawing_state(), outer);
+    EXPECT_EQ(r.getpalette()[3], Raster::ega_colour(4));
+}
+
+TEST(DrawingState, WholeScreenLiftsTheViewportForItsScope) {
+    Raster r(350);
+    r.setviewport(100, 100, 199, 149, true);
+    r.setcolor(5);
+    {
+        const WholeScreen whole(r);
+        EXPECT_EQ(r.getviewsettings(), (ViewPort{0, 0, 639, 349, true}));
+        EXPECT_EQ(r.getcolor(), 5);
+        r.putpixel(10, 10, 7);
+        r.setcolor(2);
+    }
+    EXPECT_EQ(r.getviewsettings(), (ViewPort{100, 100, 199, 149, true}));
+    EXPECT_EQ(r.getcolor(), 5);
+    r.putpixel(10, 10, 8);  // inside the viewport again: screen (110, 110)
+    EXPECT_EQ(r.getpixel(10, 10), 8);
+    r.setviewport(0, 0, 639, 349, true);
+    EXPECT_EQ(r.getpixel(10, 10), 7);
+    EXPECT_EQ(r.getpixel(110, 110), 8);
+}

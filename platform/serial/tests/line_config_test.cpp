@@ -1,4 +1,4 @@
-#include "line_config.h"
+#include "termios_config.h"
 #include "serial_line.h"
 
 #include <cerrno>

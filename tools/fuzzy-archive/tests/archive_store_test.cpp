@@ -1,8 +1,15 @@
 // Reading a recorded file back for replaying: what is refused and why, and
-// the rows handed out in turn.
+// the rows handed out in turn; and how the recorder numbers its lines.
 #include <gtest/gtest.h>
 
 #include "archive_store.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,13 +42,30 @@ TEST(ReplayFile, RowsComeInTurnAndStartAgainAfterTheLast)
     ASSERT_EQ(parse_replay("time_s,in_1,in_2,out_1\r\n0.0,1,2,9\r\n\r\ntime_s,in_1,out_1\n0.1,3,9\n", replay, error), 0)
         << error;
     const float expected[][3] = {{1, 2, 0}, {3, 0, 0}, {1, 2, 0}};
+    std::size_t next = 0;
     for (const auto& row : expected) {
         float values[3] = {7, 7, 7};
-        replay.take(values, 3);
+        replay.take(next, values, 3);
         EXPECT_EQ(values[0], row[0]);
         EXPECT_EQ(values[1], row[1]);
         EXPECT_EQ(values[2], row[2]);
     }
+}
+
+TEST(Recorder, NumbersItsLinesAfterThoseTheFileHadAndMendsATornOne)
+{
+    const std::string path = testing::TempDir() + "recorder-" + std::to_string(getpid()) + ".csv";
+    std::ofstream(path) << "time_s,in_1\n0.000,1";
+    archive_recorder recorder;
+    ASSERT_TRUE(recorder.open(path));
+    EXPECT_EQ(recorder.header(1, 1), 3);
+    const float values[2] = {2, 0.5f};
+    EXPECT_EQ(recorder.row(1.25, values, 2), 4);
+    recorder.close();
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "time_s,in_1\n0.000,1\ntime_s,in_1,out_1\n1.250,2,0.5\n");
+    std::remove(path.c_str());
 }
 
 }  // namespace

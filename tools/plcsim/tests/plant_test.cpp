@@ -7,6 +7,7 @@
 #include "plc_cycle.h"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -82,7 +83,7 @@ TEST(PlantFile, FaultsByLine)
         {"gain 1e400\n", 1, "gain: \"1e400\" is not a number"},
         {"gain 0x10\n", 1, "is not a number"},
         {"gain 2 3\n", 1, "one word too many"},
-        {"time-constants 0\n", 1, "must be above 0"},
+        {"time-constants 0\n", 1, "0 lies outside 0.001..1e+06"},
         {"time-constants 1 2 3\n", 1, "at most two"},
         {"dead-time 2000\n", 1, "2000 lies outside 0..1000"},
         {"setpoint 5 at 10\n", 1, "the first one holds from PLC time 0"},
@@ -122,6 +123,18 @@ TEST(PlantFile, FaultsByLine)
     std::string error;
     EXPECT_FALSE(read_plant_file("/nonexistent/x.plant", s, error));
     EXPECT_NE(error.find("cannot read the plant /nonexistent/x.plant"), std::string::npos) << error;
+}
+
+TEST(PlantFile, TheSamplesRead)
+{
+    int samples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("assets/plants")) {
+        PlantSpec s;
+        std::string error;
+        EXPECT_TRUE(read_plant_file(entry.path().string(), s, error)) << error;
+        ++samples;
+    }
+    EXPECT_GT(samples, 0);
 }
 
 PlantSpec spec_of(const std::string& text)

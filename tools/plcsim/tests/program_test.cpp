@@ -153,7 +153,15 @@ TEST(PlcsimProgram, BadArgumentsExitWithUsage)
     // A bad option is the usage status 2, a source that cannot be read the set-up failure 1;
     // any other status (a crash, a sanitizer's exit) is a fault.
     const std::pair<std::vector<std::string>, int> cases[] = {
-        {{"--cpu", "0999"}, 2}, {{"--fault", "boom@1"}, 2}, {{"--inputs", "/nonexistent.csv"}, 1}};
+        {{"--cpu", "0999"}, 2},
+        {{"--fault", "boom@1"}, 2},
+        {{"--inputs", "/nonexistent.csv"}, 1},
+        {{"--cycle", "0"}, 2},
+        {{"--time-scale", "0"}, 2},
+        {{"--plant", "assets/plants/SMALL-heating.plant", "--inputs", "ramp"}, 2},
+        {{"--plant", "/nonexistent.plant"}, 1},
+        {{"--load", "/nonexistent.FPL"}, 1},
+        {{"--load", "assets/projects/FULL.FPL", "--db", "DB:130:1000"}, 1}};
     for (const auto& [args, expected] : cases) {
         int out = -1;
         const std::string err = "/tmp/korv_plcsim_args_" + std::to_string(getpid());

@@ -203,3 +203,26 @@ TEST_F(TavinorCli, APictureThatCannotBeWrittenIsAFailureAndLeavesTheOldOne)
     status = std::system((program + " fk " + Quorvel + " >/dev/full 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
+
+TEST_F(TavinorCli, ARobotThatChecksRendersAndOneThatCannotIsRefused)
+{
+    // The robot files the fuzzer found crashing the station.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator("fuzz/crashes")) {
+        const std::string path = entry.path().string();
+        if (entry.path().filename().string().rfind("robot_file-", 0) != 0) continue;
+        ++files;
+        const Result check = Run("check " + path);
+        const Result render = Run("render " + path + " --solid --size 160x120 --out " +
+                                  (dir / "crash.png").string());
+        if (check.status == 0) {
+            EXPECT_EQ(render.status, 0) << path << ": " << render.err;
+        } else {
+            EXPECT_EQ(check.status, 1) << path;
+            EXPECT_NE(check.err.find("an error was found in line number"), std::string::npos)
+                << path << ": " << check.err;
+            EXPECT_EQ(render.status, 1) << path;
+        }
+    }
+    EXPECT_GE(files, 2);
+}

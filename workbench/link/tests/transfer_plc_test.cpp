@@ -1,6 +1,7 @@
 // Sending, receiving and comparing the project, the status screen and the
 // input read, against the simulated PLC on a pseudo-terminal with the real
 // driver.
+#include "fpl_reader.h"
 #include "line_config.h"
 #include "link_harness.h"
 #include "link_settings.h"
@@ -185,6 +186,27 @@ TEST_F(TransferPlc, LongNameAsksOnEveryLaterSend)
     system_senden_veltric();
     EXPECT_EQ(msgs_.texts.size(), 2u);
     EXPECT_EQ(status(), 0xFFFF);
+    EXPECT_EQ(prj.ModUFlg, 0u);
+}
+
+TEST_F(TransferPlc, AProjectTheSimulatorLoadedIsTheSameSystem)
+{
+    // plcsim --load SMALL.FPL leaves the block as a send of SMALL.FPL would:
+    // the comparison finds it identical and a send asks nothing.
+    SimOptions o;
+    o.inputs_enabled = false;
+    o.load = "assets/projects/SMALL.FPL";
+    std::string error;
+    ASSERT_TRUE(link_.start(o, error)) << error;
+    ASSERT_EQ(link_.load(link_timeout), 0);
+    ASSERT_EQ(unload_tool(), 0);
+    ASSERT_EQ(read_fpl("assets/projects/SMALL.FPL"), 0);
+    set_name(prj.projname, sizeof prj.projname, "SMALL.FPL");
+    prj.ModUFlg = MOD_FILE_READ;
+    EXPECT_EQ(system_verify_veltric(), 0);
+    EXPECT_EQ(msgs_.texts, std::vector<std::string>{ok_system});
+    system_senden_veltric();
+    EXPECT_EQ(msgs_.texts.size(), 1u) << msgs_.texts.back();
     EXPECT_EQ(prj.ModUFlg, 0u);
 }
 

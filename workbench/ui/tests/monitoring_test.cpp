@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,6 +74,7 @@ protected:
         ANZ_TICKS = 0;
         NullFlg = 0;
         unsetenv("KORVALIN_ARCHIVE");
+        unsetenv("XDG_RUNTIME_DIR");
     }
 
     void TearDown() override
@@ -325,6 +328,23 @@ TEST_F(MonitoringTest, NumberFormatFollowsTheRange)
     }
 }
 
+// Whether a socket listens at path, as the kernel's table of local sockets
+// says: its file comes before a service takes calls on it, and a connection
+// made to find out would be a call of its own.
+bool listens(const std::string& path)
+{
+    constexpr unsigned long accepting = 0x10000;  // __SO_ACCEPTCON
+    std::ifstream table("/proc/net/unix");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string slot, refs, protocol, flags, type, state, inode, name;
+        if (fields >> slot >> refs >> protocol >> flags >> type >> state >> inode >> name && name == path &&
+            (std::stoul(flags, nullptr, 16) & accepting))
+            return true;
+    }
+    return false;
+}
+
 // The archive service as its own process on a socket in a fresh directory.
 // The workbench gives it ten times its usual reply time-out: a service that
 // answers is then never taken for a mute one on a busy machine.
@@ -362,14 +382,7 @@ protected:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        // Listening, not only there: the socket's file comes before the
-        // service takes calls on it.
-        const auto listening = [&] {
-            const int probe = files::local_connect(socket_.c_str());
-            files::local_close(probe);
-            return probe >= 0;
-        };
-        ASSERT_TRUE(korv::wait_until(listening, 20s)) << "the service never listened";
+        ASSERT_TRUE(korv::wait_until([&] { return listens(socket_); }, 20s)) << "the service never listened";
         setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
     }
     void stop_service()
@@ -453,8 +466,10 @@ TEST_F(ArchiveTest, ReplayNeedsTheCurveGenerator)
 class FakeService {
 public:
     // greeting: what it sends on connecting; start_result: its answer to the
-    // start; writes are never answered when mute_writes.
-    FakeService(std::string path, std::string greeting, uint16_t start_result, bool mute_writes)
+    // start; writes are never answered when mute_writes; a read is answered
+    // with every input read_value.
+    FakeService(std::string path, std::string greeting, uint16_t start_result, bool mute_writes,
+                float read_value = 0)
         : path_(std::move(path))
     {
         listener_ = files::local_listen(path_.c_str());
@@ -470,6 +485,10 @@ public:
                 if (mute_writes && request.function == archive::WRITE) continue;
                 archive::Reply reply;
                 reply.result = request.function == archive::START ? start_result : uint16_t{archive::ARCHIVE};
+                if (request.function == archive::READ) {
+                    reply.result = archive::SIMULATION;
+                    std::fill(std::begin(reply.values), std::end(reply.values), read_value);
+                }
                 archive::encode(reply, out);
                 files::local_write(fd, out, sizeof out);
             }
@@ -529,6 +548,61 @@ TEST_F(ArchiveTest, FailingServicesAreDroppedAndMonitoringGoesOn)
         EXPECT_EQ(asked.front(), archive::START);
         EXPECT_EQ(asked.back(), archive::STOP);
         EXPECT_EQ(std::count(asked.begin(), asked.end(), archive::WRITE), rzeiger);
+    }
+}
+
+TEST_F(ArchiveTest, AServiceOfAnotherUserIsALinkFault)
+{
+    // As root, a service in a child that has become nobody; otherwise our own
+    // service, with the workbench standing for another user.
+    open("key Enter\nwait 10\n");
+    std::unique_ptr<FakeService> ours;
+    pid_t child = -1;
+    if (geteuid() == 0) {
+        fs::permissions(dir_, fs::perms::all);  // so that nobody can make its socket there
+        child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            const int listener = files::local_listen(socket_.c_str());
+            const int fd = files::local_accept(listener);
+            if (fd < 0) _exit(3);
+            files::local_write(fd, archive::kGreeting, archive::kGreetingSize);
+            unsigned char in[archive::kRequestSize];
+            _exit(files::local_read(fd, in, sizeof in, 5000) == 0 ? 1 : 0);  // 1: it was asked something
+        }
+        ASSERT_TRUE(korv::wait_until([&] { return listens(socket_); }, 20s)) << "the foreign service never listened";
+    } else {
+        ours = std::make_unique<FakeService>(socket_, archive::kGreeting, archive::ARCHIVE, false);
+        archive_user = geteuid() + 1;
+    }
+    setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
+    EXPECT_EQ(ArchvCtrl(0), 0);
+    EXPECT_EQ(FlgSimul, 0);
+    EXPECT_FALSE(screen::key_pending()) << "the link fault was shown";
+    archive_user = geteuid();
+    if (child > 0) {
+        int status = 0;
+        ASSERT_TRUE(korv::wait_for_exit(child, status, 20s)) << "the foreign service was never called";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the foreign service was asked something";
+    } else {
+        EXPECT_TRUE(ours->finish().empty());
+    }
+}
+
+TEST_F(ArchiveTest, InputsThatAreNoNumbersAreALinkFault)
+{
+    slow_ramp();
+    for (const float bad : {NAN, INFINITY, -INFINITY}) {
+        OpenFlg = 0;
+        FakeService service(socket_, archive::kGreeting, archive::SIMULATION, false, bad);
+        setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
+        open("wait 1000\nkey Enter\nwait 1000\nkey Esc\n");
+        menue_beobachten();
+        screen::close();
+        EXPECT_EQ(service.finish(), (std::vector<uint16_t>{archive::START, archive::READ})) << bad;
+        ASSERT_GT(rzeiger, 10) << bad;
+        for (int k = 0; k < rzeiger; ++k)
+            EXPECT_TRUE(std::isfinite(ring[k][0]) && std::isfinite(ring[k][1])) << bad << " in sample " << k;
     }
 }
 
