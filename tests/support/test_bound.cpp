@@ -7,9 +7,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,6 +22,22 @@ namespace korv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Reads a file of /proc whole into text (size bytes at most, ended by a 0);
+// false when there is none. By hand: a process or thread that ends while its
+// file is read makes the read fail, which a stream would throw for.
+bool read_proc(const std::string& path, char* text, std::size_t size)
+{
+    ssize_t n = -1;
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        n = ::read(fd, text, size - 1);
+        ::close(fd);
+    }
+    if (n <= 0)
+        return false;
+    text[n] = 0;
+    return true;
+}
 
 // Kills every process below pid; each is stopped first, so that none starts
 // another meanwhile.
@@ -51,9 +67,10 @@ std::map<pid_t, long long> processor_waits()
     if (DIR* tasks = opendir("/proc/self/task")) {
         while (const dirent* e = readdir(tasks)) {
             const pid_t tid = static_cast<pid_t>(std::atoi(e->d_name));
+            char text[128];
             long long on_cpu = 0, waiting = 0;
-            std::ifstream in("/proc/self/task/" + std::string(e->d_name) + "/schedstat");
-            if (tid > 0 && in >> on_cpu >> waiting)
+            if (tid > 0 && read_proc("/proc/self/task/" + std::string(e->d_name) + "/schedstat", text, sizeof text) &&
+                std::sscanf(text, "%lld %lld", &on_cpu, &waiting) == 2)
                 waits[tid] = waiting;
         }
         closedir(tasks);
@@ -196,17 +213,17 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds bou
 
 ProcessStat process_stat(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    char text[1024];
     ProcessStat out;
+    if (!read_proc("/proc/" + std::to_string(pid) + "/stat", text, sizeof text))
+        return out;
     // The name in parentheses may hold anything; the fields follow the last ')'.
-    const std::size_t close = text.rfind(')');
+    const char* close = std::strrchr(text, ')');
     unsigned long utime = 0, stime = 0;
     int parent = 0;
     char state = 0;
-    if (close != std::string::npos &&
-        std::sscanf(text.c_str() + close + 1, " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &state, &parent,
-                    &utime, &stime) == 4) {
+    if (close && std::sscanf(close + 1, " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &state, &parent,
+                             &utime, &stime) == 4) {
         out.state = state;
         out.parent = parent;
         out.ticks = static_cast<long>(utime + stime);
