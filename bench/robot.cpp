@@ -1,9 +1,12 @@
 // The robot station's drawing: BSP build and painting of generated box scenes
 // and of the sample robot with its scenery, the same triangles painted without
 // the tree (the canvas's own floor), the four wireframe views and the forward
-// kinematics. Prints the painting-to-floor ratios after the table.
+// kinematics, and the four views with a move's path traced. Prints the
+// painting-to-floor ratios after the table.
 #include "tests/box_scene.h"
 #include "image_canvas.h"
+#include "move.h"
+#include "path_trace.h"
 #include "robot.h"
 #include "solid.h"
 
@@ -186,6 +189,33 @@ void BM_RobotFourWireframeViews(benchmark::State& state)
     }
 }
 
+// The same four views with the sample move's end effector path traced in
+// each: what View -> Trace end effector adds to a repaint of the views.
+void BM_RobotFourTracedViews(benchmark::State& state)
+{
+    if (!LoadSampleRobot() || Move.OpenMove(Asset("assets/moves/demo.mov").c_str()) != 0) {
+        state.SkipWithError("sample robot, scenery or move not found (run from the source root)");
+        return;
+    }
+    Move.Defined = 1;
+    TraceVisible = 1;
+    Robot.Rendering = 0;
+    std::vector<std::unique_ptr<ImageCanvas>> views;
+    for (int v = 0; v < 4; ++v)
+        views.push_back(std::make_unique<ImageCanvas>(320, 240));
+    std::size_t points = 0;
+    for (auto _ : state) {
+        for (int v = 0; v < 4; ++v) {
+            SetRobotView(ViewEyes()[v], 320, 240);
+            Robot.Draw(*views[v], 320, 240, 1);
+            points = DrawMoveTrace(*views[v])->Path().Points.size();
+        }
+    }
+    TraceVisible = 0;
+    Move.Defined = 0;
+    state.counters["path points"] = double(points);
+}
+
 void BM_CalculateRobotPosition(benchmark::State& state)
 {
     if (!LoadSampleRobot()) {
@@ -210,6 +240,7 @@ BENCHMARK(BM_RobotBspBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RobotPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RobotPaintUnsorted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RobotFourWireframeViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RobotFourTracedViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateRobotPosition)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration (the median when repeated) so

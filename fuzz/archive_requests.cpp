@@ -9,10 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "archive_protocol.h"
 #include "archive_service.h"
 #include "archive_store.h"
 #include "clock/clock.h"
+#include "files/archive_protocol.h"
 #include "files/local_socket.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

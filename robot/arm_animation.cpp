@@ -1,5 +1,6 @@
 #include "arm_animation.h"
 
+#include "path_trace.h"
 #include "robot.h"
 
 #include <algorithm>
@@ -44,11 +45,14 @@ ArmAnimation::ArmAnimation(Canvas& view, const VECTOR& from, const VECTOR& at, b
     if (Robot.ScnDefined) Robot.ScnWireFrame->View(*background_, 1);
     Robot.InitialSystem->View(*background_, 2);
     Robot.BasWireFrame->View(*background_, 1);
+    trace_ = DrawMoveTrace(*background_);
     work_ = view.create_bitmap(width, height);
     const Rect whole{0, 0, width, height};
     Copy(*work_, *background_, whole);
     Copy(view_, *background_, whole);
 }
+
+ArmAnimation::~ArmAnimation() = default;
 
 void ArmAnimation::Camera()
 {
@@ -71,4 +75,11 @@ Rect ArmAnimation::Frame()
     Copy(view_, *work_, changed);
     old_ = drawn;
     return changed;
+}
+
+void ArmAnimation::Travel(double t)
+{
+    if (!trace_) return;
+    Camera();
+    trace_->DrawTravelled(t, {background_.get(), work_.get(), &view_});
 }

@@ -8,14 +8,20 @@
 
 #include <memory>
 
+class PathTrace;
+
 class ArmAnimation {
 public:
-    // Draws the still scene (the long axes when axes is set) into view, seen
-    // from from towards at.
+    // Draws the still scene (the long axes when axes is set, the loaded
+    // move's path when traced) into view, seen from from towards at.
     ArmAnimation(Canvas& view, const VECTOR& from, const VECTOR& at, bool axes);
+    ~ArmAnimation();
     // Draws the arm where its joints put it now; returns what changed in
     // the view.
     Rect Frame();
+    // Draws the traced path as travelled up to move time t, into the still
+    // scene too; before the frame of that time.
+    void Travel(double t);
 
 private:
     void Camera();
@@ -24,5 +30,6 @@ private:
     VECTOR from_, at_;
     std::unique_ptr<Canvas> background_;
     std::unique_ptr<Canvas> work_;
+    std::unique_ptr<PathTrace> trace_;
     Rect old_{};
 };

@@ -3,6 +3,7 @@
 #include "common.h"
 #include "move.h"
 #include "robot.h"
+#include "trajectory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,13 +75,12 @@ void MoveClass::Draw(Canvas& dc)
     }
 
     // Two samples per pixel column of the bars.
-    const int samples = FullTime > 0 ? 2 * MotorWinWidth : 0;
-    for (int k = 0; k <= samples; ++k) {
-        const double t = samples ? double(FullTime) * k / samples : 0;
-        CalculatePosition(float(t));
-        const int x = int(samples ? t / FullTime * MotorWinWidth + MotorWinLeft : MotorWinLeft);
+    TrajectoryClass curves;
+    curves.SampleMove(*this, EvenTimes(FullTime, 2 * MotorWinWidth));
+    for (const TRAJECTORYPOINT& sample : curves.Points) {
+        const int x = int(FullTime > 0 ? sample.Time / FullTime * MotorWinWidth + MotorWinLeft : MotorWinLeft);
         for (int i = 1; i <= n; ++i)
-            dc.set_pixel(x, Round(float(MotorWin[i].bottom - Height(i, Robot.aq[i], h))), Red);
+            dc.set_pixel(x, Round(float(MotorWin[i].bottom - Height(i, sample.q[i], h))), Red);
     }
     dc.set_pen(pen);
     dc.set_brush(brush);

@@ -60,6 +60,7 @@ void MoveClass::Simulate(Canvas& view, const VECTOR& from, const VECTOR& at, Can
         ++frames;
         CalculatePosition(t);
         for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.aq[i];
+        arm.Travel(t);
         if (now - lastRows >= PositionRowsNs) {
             lastRows = now;
             ShowTime(t);

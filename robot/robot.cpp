@@ -243,34 +243,48 @@ std::int16_t RobotClass::OpenRobot(const char* RobotFileName)
     return 0;
 }
 
-void RobotClass::CalculateRobotPosition()
+void RobotClass::CalculateFrames(const float* q, double (*T)[3][4]) const
 {
-    for (int i = 1; i <= nJoints; ++i) {
-        Sin_q[i] = std::sin(double(aq[i]));
-        Cos_q[i] = std::cos(double(aq[i]));
-    }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) T[0][r][c] = r == c ? 1.0 : 0.0;
     for (int i = 1; i <= nJoints; ++i) {
         const double ca = std::cos(double(DHai[i])), sa = std::sin(double(DHai[i]));
         const double a = DHal[i];
         double c, s, d;
         if (TypeOfJoint[i] == 0) {
-            c = Cos_q[i];
-            s = Sin_q[i];
+            c = std::cos(double(q[i]));
+            s = std::sin(double(q[i]));
             d = DHdi[i];
         } else {
             c = std::cos(double(DHth[i]));
             s = std::sin(double(DHth[i]));
-            d = aq[i];
+            d = q[i];
         }
         for (int r = 0; r < 3; ++r) {
-            const double* P = T0[i - 1][r];
-            double* row = T0[i][r];
+            const double* P = T[i - 1][r];
+            double* row = T[i][r];
             row[0] = P[0] * c + P[1] * s;
             row[1] = -P[0] * s * ca + P[1] * c * ca + P[2] * sa;
             row[2] = sa * (P[0] * s - P[1] * c) + ca * P[2];
             row[3] = P[0] * c * a + P[1] * s * a + P[2] * d + P[3];
         }
     }
+}
+
+VECTOR RobotClass::EndEffectorAt(const float* q) const
+{
+    double T[MaxJointSlots][3][4];
+    CalculateFrames(q, T);
+    return VECTOR{T[nJoints][0][3], T[nJoints][1][3], T[nJoints][2][3]};
+}
+
+void RobotClass::CalculateRobotPosition()
+{
+    for (int i = 1; i <= nJoints; ++i) {
+        Sin_q[i] = std::sin(double(aq[i]));
+        Cos_q[i] = std::cos(double(aq[i]));
+    }
+    CalculateFrames(aq, T0);
     EndEffector = VECTOR{T0[nJoints][0][3], T0[nJoints][1][3], T0[nJoints][2][3]};
 
     if (IsQuorvel()) CalculateGripper();
@@ -438,15 +452,19 @@ std::string RobotClass::TimeText() const
            " , Scaling factor : " + Tenths(TimeScaling);
 }
 
+double RobotClass::UserJointValue(int i, float q) const
+{
+    const double value = double(q) - double(JointZero[i]);
+    return TypeOfJoint[i] == 0 ? value / 0.01745329 : value;
+}
+
 std::string RobotClass::JointsText() const
 {
     if (PositionUnknown()) return "Joints : { ? }.";
     std::string text = "Joints : {";
     for (int i = 1; i <= nMotors; ++i) {
-        double value = double(ShownJoint(i)) - double(JointZero[i]);
-        if (TypeOfJoint[i] == 0) value /= 0.01745329;
         char number[16];
-        std::snprintf(number, sizeof number, "%03i", int(TruncateToInt32(value)));
+        std::snprintf(number, sizeof number, "%03i", int(TruncateToInt32(UserJointValue(i, ShownJoint(i)))));
         if (i > 1) text += ",";
         text += number;
     }

@@ -35,6 +35,12 @@ public:
     void EraseScene();
 
     void CalculateRobotPosition();
+    // The chain's frames for joint values q (1..nJoints), T[0] the identity:
+    // the transforms CalculateRobotPosition computes from aq.
+    void CalculateFrames(const float* q, double (*T)[3][4]) const;
+    // Where the end effector stands for joint values q; what the robot last
+    // drew stays as it is.
+    VECTOR EndEffectorAt(const float* q) const;
     std::int32_t JointToSteps(std::uint8_t joint, float position) const;
     float StepsToJoint(std::uint8_t motor, std::int32_t position) const;
     // All = 0 draws only the moving wireframe and recomputes ArmRect.
@@ -53,13 +59,18 @@ public:
     std::string EndEffectorText() const;
 
     bool IsQuorvel() const;
+    // Joint value q of joint i as the user sees it: from the joint's zero,
+    // in degrees for a rotary joint.
+    double UserJointValue(int i, float q) const;
 
     std::int16_t nLinks;
     std::int16_t nJoints;
-    float DHdi[MaxJointSlots];
+    // The Denavit-Hartenberg table, per joint 1..nJoints. Mind the names:
+    // DHai is the twist alpha (an angle), DHal the link length a.
+    float DHdi[MaxJointSlots];  // offset d, in the file's length unit
     float DHai[MaxJointSlots];  // twist alpha, radians
-    float DHth[MaxJointSlots];
-    float DHal[MaxJointSlots];  // link length a
+    float DHth[MaxJointSlots];  // angle theta, radians
+    float DHal[MaxJointSlots];  // link length a, in the file's length unit
     // Frame transforms, rows 0..2; kept in double so a long chain keeps the
     // points' precision.
     double T0[MaxJointSlots][3][4];
@@ -83,10 +94,12 @@ public:
     std::int16_t ScnDefined;
     std::int16_t Rendering;
     std::int16_t PositionVerified;
-    float vq[MaxJointSlots];
-    float aq[MaxJointSlots];
-    float q0[MaxJointSlots];
-    std::int32_t qSteps[MaxJointSlots];
+    // Joint values per joint 1..nJoints: radians for a rotary joint, length
+    // units for a prismatic one.
+    float vq[MaxJointSlots];  // the simulated (commanded) position
+    float aq[MaxJointSlots];  // the position of the last drawing: vq, or the real arm's in real mode
+    float q0[MaxJointSlots];  // the initial position, the DH table's value of each joint variable
+    std::int32_t qSteps[MaxJointSlots];  // the real arm's motor positions, in motor steps
     float JointMin[MaxJointSlots];
     float JointMax[MaxJointSlots];
     float JointZero[MaxJointSlots];

@@ -77,6 +77,11 @@ SCRIPT
 REVE_COM1="$work/plc" workbench "$here/assets/projects/SMALL.FPL --link" "$work/monitoring.txt"
 kill $plcsim
 
+# A view with the end effector's path traced, halfway through a move, drawn
+# off-screen as a view window draws it.
+(cd "$here/assets" && "$bin/tavinor-cli" render robots/quorvel.rbt --scenery sceneries/workcell.scn \
+    --move moves/limits.mov --time 10 --trace --view side1 --size 640x480 --out "$docs/robot-trace.png")
+
 if ! command -v Xvfb >/dev/null || ! command -v import >/dev/null; then
     echo "the station's picture needs Xvfb and ImageMagick (apt-get install xvfb imagemagick)" >&2
     exit 1

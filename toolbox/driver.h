@@ -34,6 +34,11 @@ public:
     par_block_t req_copy = {};
     par_block_t* req_ptr = nullptr;
     std::uint16_t drv_status = 0;
+    // Where the request engine stands: the sequence (0..25, a request's own
+    // by its function code; 0 and 1 also serve as the opening and closing
+    // sub-dialogues) in the high byte, the step within it in the low byte.
+    // The returns hold such a position to go back to: outer_return after a
+    // nested request, inner_return after a sub-dialogue.
     std::uint16_t seq_state = 0;
     std::uint16_t outer_return = 0;
     std::uint16_t inner_return = 0;

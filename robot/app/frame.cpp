@@ -1,6 +1,7 @@
 #include "frame.h"
 
 #include "num_lock.h"
+#include "path_trace.h"
 #include "station_state.h"
 
 #include <QCloseEvent>
@@ -78,6 +79,9 @@ void MainFrame::BuildMenu()
     file->addSeparator();
     Item(file, "Unload Scenery", Cm::UnloadScenery, "Unload the current scenery");
     file->addSeparator();
+    Item(file, "Export &trajectory...", Cm::ExportTrajectory,
+         "Write the loaded move's joints and end effector positions to a CSV file.");
+    file->addSeparator();
     Item(file, "E&xit\tAlt+x", Cm::Exit, "Exit", QKeySequence(Qt::ALT | Qt::Key_X));
 
     QMenu* move = menus_->addMenu("Move");
@@ -109,6 +113,13 @@ void MainFrame::BuildMenu()
     Item(at, "Y0-\tShift + Pg Dn", Cm::AtYMinus, "", QKeySequence(Qt::SHIFT | Qt::Key_PageDown));
     Item(at, "Z0+\tShift + ^", Cm::AtZPlus, "", QKeySequence(Qt::SHIFT | Qt::Key_Up));
     Item(at, "Z0-\tShift + v", Cm::AtZMinus, "", QKeySequence(Qt::SHIFT | Qt::Key_Down));
+    view->addSeparator();
+    QAction* trace = Item(view, "&Trace end effector", Cm::TraceEndEffector,
+                          "Draw the path of the end effector during the loaded move or not");
+    trace->setCheckable(true);
+    // The mark follows the state, however the command came.
+    connect(view, &QMenu::aboutToShow, trace, [trace] { trace->setChecked(TraceVisible); });
+    connect(trace, &QAction::triggered, trace, [trace] { trace->setChecked(TraceVisible); });
 
     QMenu* options = menus_->addMenu("Options");
     Item(options, "&Working mode Real / Virtual", Cm::WorkingMode, "Toggle between real and virtual working mode.");

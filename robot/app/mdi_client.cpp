@@ -9,19 +9,25 @@
 #include "motion_calls.h"
 #include "move_editor.h"
 #include "move.h"
+#include "path_trace.h"
 #include "pictures.h"
 #include "robot.h"
 #include "running_operation.h"
 #include "station_state.h"
+#include "trajectory_file.h"
 
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QScreen>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -116,6 +122,7 @@ void MyMDIClient::Command(int id)
     case Cm::LoadRobot: CmLoadRobot(); break;
     case Cm::LoadScenery: CmLoadScenery(); break;
     case Cm::UnloadScenery: CmUnloadScenery(); break;
+    case Cm::ExportTrajectory: CmExportTrajectory(); break;
     case Cm::Exit: window()->close(); break;
     case Cm::NewMove: CmNewMove(); break;
     case Cm::LoadMove: CmLoadMove(); break;
@@ -138,6 +145,10 @@ void MyMDIClient::Command(int id)
         break;
     case Cm::Axes:
         AxesVisible = std::int16_t(1 - AxesVisible);
+        RedrawViews();
+        break;
+    case Cm::TraceEndEffector:
+        TraceVisible = std::int16_t(1 - TraceVisible);
         RedrawViews();
         break;
     case Cm::SpeedIncrease: CmSpeed(true); break;
@@ -271,6 +282,38 @@ void MyMDIClient::CmUnloadScenery()
     Robot.ScnDefined = 0;
     RedrawViews();
     RedrawInfo();
+}
+
+void MyMDIClient::CmExportTrajectory()
+{
+    if (!Robot.Defined || !Move.Defined) {
+        Box(BoxKind::Plain, "You have to load a move before exporting its trajectory !", ProgramTitle);
+        return;
+    }
+    const std::string suggested = std::filesystem::path(Move.FileName).replace_extension(".csv").string();
+    const std::string path = dialogs_.save_file("Trajectory files (*.csv)", "csv", suggested);
+    if (path.empty()) return;
+    TrajectoryExport result;
+    {
+        Hourglass hourglass;
+        result = ExportTrajectory(path, Move, TrajectoryRate);
+    }
+    switch (result) {
+    case TrajectoryExport::Written:
+        if (auto* frame = qobject_cast<QMainWindow*>(window()))
+            frame->statusBar()->showMessage("Trajectory exported.", 3000);
+        break;
+    case TrajectoryExport::TooLong:
+        Box(BoxKind::Plain,
+            "The move lasts too long to export its trajectory:\nat " + std::to_string(int(TrajectoryRate)) +
+                " samples a second it would take more than " + std::to_string(MaxTrajectoryRows) + " lines.",
+            ProgramTitle);
+        break;
+    case TrajectoryExport::NotWritten:
+        Box(BoxKind::Plain, Format("Unable to write the trajectory file '%s':\n", path) + std::strerror(errno) + ".",
+            ProgramTitle);
+        break;
+    }
 }
 
 void MyMDIClient::StartEditor(const std::string& file)

@@ -94,6 +94,7 @@ private:
     void CmLoadRobot();
     void CmLoadScenery();
     void CmUnloadScenery();
+    void CmExportTrajectory();
     void CmNewMove();
     void CmLoadMove();
     void CmEditMove();

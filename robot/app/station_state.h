@@ -48,6 +48,8 @@ enum : int {
     Axes = 138,
     TimeScaling = 139,
     Stop = 141,
+    ExportTrajectory = 142,
+    TraceEndEffector = 143,
     ZoomRobotView = 24361,
     MultipleViews = 24362,
     ZoomMoveView = 24363,

@@ -3,6 +3,7 @@
 #include "motion.h"
 #include "motion_calls.h"
 #include "move.h"
+#include "path_trace.h"
 #include "robot.h"
 
 #include <cstdio>
@@ -104,6 +105,7 @@ void PaintView(Canvas& dc, const VECTOR& from, const VECTOR& at)
     Robot.UpdateWinExt(std::int16_t(W), std::int16_t(H));
     Robot.SetEye();
     Robot.Draw(dc, std::int16_t(W), std::int16_t(H), 1);
+    DrawMoveTrace(dc);
 }
 
 void PaintMoveWindow(Canvas& dc)

@@ -10,7 +10,7 @@
 // rounded box, a little above the middle.
 void PaintNotice(Canvas& dc, const std::string& text);
 // " Position unknown " while the real robot's position is unknown, else the
-// robot from the view's camera.
+// robot from the view's camera, and the loaded move's path when traced.
 void PaintView(Canvas& dc, const VECTOR& from, const VECTOR& at);
 // The move chart, or "! No Move Loaded !".
 void PaintMoveWindow(Canvas& dc);

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "archive_protocol.h"
 #include "archive_store.h"
+#include "files/archive_protocol.h"
 #include "files/local_socket.h"
 
 struct service_limits {

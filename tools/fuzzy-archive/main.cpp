@@ -13,11 +13,11 @@
 #include <cstring>
 #include <string>
 
-#include "archive_protocol.h"
 #include "archive_service.h"
 #include "archive_store.h"
 #include "cli/checked_output.h"
 #include "cli/command_line.h"
+#include "files/archive_protocol.h"
 #include "files/local_socket.h"
 
 namespace {

@@ -4,9 +4,11 @@
 #include "cli/numbers.h"
 #include "motion_commands.h"
 #include "move.h"
+#include "path_trace.h"
 #include "render.h"
 #include "robot.h"
 #include "station_files.h"
+#include "trajectory_command.h"
 #include "usage.h"
 
 #include <cctype>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,8 @@ constexpr int MaxImageSide = 8192;
 const std::vector<cli::Option> Options = {
     {"robot", true},   {"scenery", true},     {"move", true},     {"time", true},    {"view", true},
     {"solid"},         {"size", true},        {"out", true},      {"card", true},    {"start-steps", true},
-    {"iocard", true},  {"virtual-clock"},     {"scaling", true},  {"out-dir", true},
+    {"iocard", true},  {"virtual-clock"},     {"scaling", true},  {"out-dir", true},  {"csv", true},
+    {"rate", true},    {"trace"},
 };
 
 // "option --NAME: "VALUE" WHAT".
@@ -146,7 +150,7 @@ bool ParseSize(const std::string& text, int& width, int& height)
 int Render(const cli::CommandLine& line)
 {
     std::string error;
-    if (!cli::only(line, {"scenery", "move", "time", "view", "solid", "size", "out"}, "render", error) ||
+    if (!cli::only(line, {"scenery", "move", "time", "view", "solid", "size", "out", "trace"}, "render", error) ||
         !Operands(line, 1, 1, "one ROBOT.rbt", error))
         return Usage(error);
     double time = 0;
@@ -162,6 +166,7 @@ int Render(const cli::CommandLine& line)
     const std::string out = line.value("out"), scenery = line.value("scenery"), move = line.value("move");
     if (out.empty()) return Usage("render needs --out FILE.png");
     if (line.has("time") && move.empty()) return Usage("--time needs --move");
+    if (line.has("trace") && move.empty()) return Usage("--trace needs --move");
     if (!LoadRobotFile(line.operands[1].c_str())) return Failure;
     if (!scenery.empty() && !LoadSceneryFile(scenery.c_str())) return Failure;
     if (!move.empty()) {
@@ -170,7 +175,10 @@ int Render(const cli::CommandLine& line)
         for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.aq[i];
     }
     Robot.Rendering = line.has("solid") ? 1 : 0;
-    if (!RenderView(*view, width, height, out)) {
+    TraceVisible = line.has("trace") ? 1 : 0;
+    // A traced move shows what it has travelled by the time given.
+    const std::optional<double> travelled = line.has("time") ? std::optional<double>(time) : std::nullopt;
+    if (!RenderView(*view, width, height, out, travelled)) {
         std::fprintf(stderr, "%s: cannot write the picture: %s\n", out.c_str(), std::strerror(errno));
         return Failure;
     }
@@ -185,7 +193,8 @@ int Run(const cli::CommandLine& line)
     if (command == "move") return CompileMove(line);
     if (command == "render") return Render(line);
     if (command == "execute") return ExecuteCommand(line);
-    if (command == "simulate") return SimulateCommand(line);
+    if (command == "simulate")
+        return line.has("csv") || line.has("rate") ? TrajectoryCommand(line) : SimulateCommand(line);
     return Usage("unknown command " + command);
 }
 

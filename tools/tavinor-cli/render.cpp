@@ -1,6 +1,7 @@
 #include "render.h"
 
 #include "image_canvas.h"
+#include "path_trace.h"
 #include "robot.h"
 
 namespace {
@@ -24,12 +25,15 @@ const ViewCamera* FindView(const std::string& name)
     return nullptr;
 }
 
-bool RenderView(const ViewCamera& view, int width, int height, const std::string& png)
+bool RenderView(const ViewCamera& view, int width, int height, const std::string& png,
+                std::optional<double> travelled)
 {
     ImageCanvas canvas(width, height);
     Robot.SetCamera(view.from, AtPoint);
     Robot.UpdateWinExt(std::int16_t(width), std::int16_t(height));
     Robot.SetEye();
     Robot.Draw(canvas, std::int16_t(width), std::int16_t(height), 1);
+    const std::unique_ptr<PathTrace> trace = DrawMoveTrace(canvas);
+    if (trace && travelled) trace->DrawTravelled(*travelled, {&canvas});
     return canvas.save_png(png);
 }

@@ -4,6 +4,7 @@
 
 #include "vector.h"
 
+#include <optional>
 #include <string>
 
 struct ViewCamera {
@@ -15,5 +16,7 @@ struct ViewCamera {
 // nullptr when there is none.
 const ViewCamera* FindView(const std::string& name);
 
-// False when the file cannot be written.
-bool RenderView(const ViewCamera& view, int width, int height, const std::string& png);
+// False when the file cannot be written. A traced move's path is drawn as
+// travelled up to the time given.
+bool RenderView(const ViewCamera& view, int width, int height, const std::string& png,
+                std::optional<double> travelled = std::nullopt);

@@ -7,11 +7,12 @@ const char UsageText[] =
     "       tavinor-cli fk ROBOT.rbt [q1 ... qn]\n"
     "       tavinor-cli move ROBOT.rbt MOVE.mov\n"
     "       tavinor-cli render ROBOT.rbt [--scenery S.scn] [--move M.mov --time T]\n"
-    "                          [--view front|side1|side2|up] [--solid] [--size WxH]\n"
+    "                          [--view front|side1|side2|up] [--solid] [--trace] [--size WxH]\n"
     "                          --out FILE.png\n"
     "       tavinor-cli execute ROBOT.rbt MOVE.mov [--card=sim|hardware] [--start-steps s1,...]\n"
     "                           [--iocard=FILE] [--virtual-clock]\n"
     "       tavinor-cli simulate ROBOT.rbt MOVE.mov [--scaling F] [--out-dir D] [--virtual-clock]\n"
+    "       tavinor-cli simulate ROBOT.rbt MOVE.mov --csv FILE.csv [--rate HZ]\n"
     "       tavinor-cli -h | --help | --version\n";
 
 const char HelpText[] =

@@ -114,10 +114,10 @@ private:
         return 0;
     }
     void replace(set_id s) { stack_[level_] = s; }
-    // mode 2: the same token goes on with the next line.
+    // The same token goes on with the next line.
     int continue_next_line(int token)
     {
-        mode_ = 2;
+        mode_ = CONTINUING;
         token_ = token;
         return 0;
     }
@@ -136,7 +136,11 @@ private:
     bool at_end_ = false;
     set_id stack_[MAX_LEVELS] = {};
     int level_ = 0;
-    int mode_ = 0;
+    // What the next word of a line is: a keyword of the current set, text
+    // skipped up to the terminator token_ (a comment, code, options), or the
+    // rest of token_'s own item begun on an earlier line.
+    enum Mode { KEYWORD = 0, SKIPPING = 1, CONTINUING = 2 };
+    Mode mode_ = KEYWORD;
     int token_ = 0;
     char fuzzy_[FUZZY_NAME_LEN + 1] = {};
     int var_kind_ = INPUT;  // the open VAR block
@@ -204,7 +208,7 @@ int Parser::run()
         line_number_ = 0;
         level_ = 0;
         stack_[0] = S_ANF;
-        mode_ = 0;
+        mode_ = KEYWORD;
         warnings_ = 0;
         while (read_line()) {
             ++line_number_;
@@ -250,14 +254,14 @@ int Parser::check_ranges()
 int Parser::step()
 {
     switch (mode_) {
-    case 0: {
+    case KEYWORD: {
         const keyword_set& s = sets[stack_[level_]];
         const int token = check_token(s.members, s.count, line_);
         return token < 0 ? FPL_KEYWORD : handle(token);
     }
-    case 1:
+    case SKIPPING:
         return search_token(line_, token_) < 0 ? 0 : handle(token_);
-    default:
+    default:  // CONTINUING
         return handle(token_);
     }
 }
@@ -324,7 +328,7 @@ int Parser::handle(int token)
     case KW_MEMBER:
         return member();
     case KW_POINTS:
-        if (mode_ != 2)
+        if (mode_ != CONTINUING)
             return continue_next_line(KW_POINTS);
         return points_step();
     case KW_FUZZY:
@@ -361,24 +365,24 @@ int Parser::handle(int token)
         name_copy(name_, line_);
         return push(S_FRG);
     case KW_CODE:
-        mode_ = 1;
+        mode_ = SKIPPING;
         token_ = KW_END_CODE;
         return 0;
     case KW_COMMENT:
-        mode_ = 1;
+        mode_ = SKIPPING;
         token_ = KW_COMMENT_END;
         return 0;
     case KW_OPTIONS:
-        mode_ = 1;
+        mode_ = SKIPPING;
         token_ = KW_END;
         return 0;
     case KW_END_CODE:
     case KW_COMMENT_END:
-        mode_ = 0;
+        mode_ = KEYWORD;
         return 0;
     case KW_END:
-        if (mode_ == 1) {  // the end of an options section closes nothing else
-            mode_ = 0;
+        if (mode_ == SKIPPING) {  // the end of an options section closes nothing else
+            mode_ = KEYWORD;
             return 0;
         }
         if (stack_[level_] == S_MBF)
@@ -418,7 +422,7 @@ int Parser::points_step()
     if ((line_[0] == 'E' || line_[0] == 'e') && (line_[1] == 'N' || line_[1] == 'n') &&
         (line_[2] == 'D' || line_[2] == 'd')) {
         std::memmove(line_, line_ + 3, std::strlen(line_ + 3) + 1);
-        mode_ = 0;
+        mode_ = KEYWORD;
         const int r = pop();
         if (r < 0)
             return r;
@@ -462,7 +466,7 @@ int Parser::premise_input(int token)
             return FPL_RULE_VAR;
     }
     replace(S_IF);
-    mode_ = 0;
+    mode_ = KEYWORD;
     return 0;
 }
 
@@ -479,7 +483,7 @@ int Parser::premise_term(int token)
         p_.usebase[p_.userule - 1][in_] = static_cast<signed char>(t);
     }
     replace(S_IS);
-    mode_ = 0;
+    mode_ = KEYWORD;
     return 0;
 }
 
@@ -487,7 +491,7 @@ int Parser::conclusion_output()
 {
     if (name_copy(name_, line_) < 0)
         return continue_next_line(KW_THEN);
-    mode_ = 0;
+    mode_ = KEYWORD;
     if (same_nocase(name_, "END"))
         return pop();
     if (pass_ == 1) {

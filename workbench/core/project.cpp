@@ -7,7 +7,7 @@ fuzzy_project prj;
 
 int16_t StartFlg = 0;
 int16_t IntFlg = 0;
-int16_t CommFlg = 1;
+int16_t CommFlg = COMM_NONE;
 
 const char mbfstd[MAX_MBF][MAX_MBF][MBF_NAME_LEN + 1] = {
     {"value"},

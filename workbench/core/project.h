@@ -21,22 +21,24 @@ using mbf = float[4];
 // output; a membership-function index 0..6, or -1 for "not tested / nothing".
 using fuzzy_rule = signed char[RULE_WIDTH];
 
+// Names: eing_ and i are the inputs', ausg_ and o the outputs'; mbf and
+// memb a variable's membership functions (terms); use... how many are used.
 struct fuzzy_project {
     char projname[PROJ_NAME_LEN + 1] = {};
-    int16_t useinp = 0;
-    int16_t useout = 0;
-    int16_t userule = 0;
+    int16_t useinp = 0;   // inputs in use, 0..10
+    int16_t useout = 0;   // outputs in use, 0..4
+    int16_t userule = 0;  // rules in use, 0..50
     char eing_name[MAX_INPUTS][VAR_NAME_LEN + 1] = {};
     char ausg_name[MAX_OUTPUTS][VAR_NAME_LEN + 1] = {};
-    int16_t usembi[MAX_INPUTS] = {};
-    int16_t usembo[MAX_OUTPUTS] = {};
-    char eing_mbf[MAX_INPUTS][MAX_MBF][MBF_NAME_LEN + 1] = {};
+    int16_t usembi[MAX_INPUTS] = {};   // membership functions of each input, 0..7
+    int16_t usembo[MAX_OUTPUTS] = {};  // membership functions (singletons) of each output, 0..7
+    char eing_mbf[MAX_INPUTS][MAX_MBF][MBF_NAME_LEN + 1] = {};   // the functions' names
     char ausg_mbf[MAX_OUTPUTS][MAX_MBF][MBF_NAME_LEN + 1] = {};
-    mbf eing_memb[MAX_INPUTS][MAX_MBF] = {};
-    float ausg_memb[MAX_OUTPUTS][MAX_MBF] = {};
-    float gri[MAX_INPUTS][2] = {};   // [0] minimum, [1] maximum
-    float gro[MAX_OUTPUTS][2] = {};
-    fuzzy_rule usebase[MAX_RULES] = {};
+    mbf eing_memb[MAX_INPUTS][MAX_MBF] = {};       // an input function's four corners
+    float ausg_memb[MAX_OUTPUTS][MAX_MBF] = {};    // an output singleton's position
+    float gri[MAX_INPUTS][2] = {};   // an input's range: [0] minimum, [1] maximum
+    float gro[MAX_OUTPUTS][2] = {};  // an output's range, the same way
+    fuzzy_rule usebase[MAX_RULES] = {};  // the rule base, rows 0..userule-1 in use
     float regelakt[MAX_RULES] = {};  // half the firing strength of each rule
     uint32_t ModWFlg = 0;            // changed since last written to / read from a file
     uint32_t ModUFlg = 0;            // changed since last sent to / compared with the PLC
@@ -50,7 +52,10 @@ extern fuzzy_project prj;
 extern int16_t StartFlg;
 // 1: integer layout of the PLC image; 0: floating point.
 extern int16_t IntFlg;
-// 0: the PLC link is used; 1: no link, inputs from the curve generator.
+// The link mode, CommFlg: the PLC's link is used, or there is no link and
+// the inputs come from the curve generator. The Options menu's first two
+// items are the two modes in this order.
+enum : int16_t { COMM_PLC = 0, COMM_NONE = 1 };
 extern int16_t CommFlg;
 
 // Default term names: row n-1 names the n functions of a variable with n.

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Native pointers stand where the block once held far pointers; the fields
-// keep their order and widths.
+// The block's layout: the fields in this order and of these widths, its
+// pointers the process's own.
 struct par_block_t {
     std::uint32_t reserved;
     std::uint16_t* status_ptr;

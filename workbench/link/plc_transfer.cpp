@@ -394,17 +394,17 @@ int input_veltric(float* values)
 
 void system_senden()
 {
-    if (CommFlg == 0)
+    if (CommFlg == COMM_PLC)
         system_senden_veltric();
-    else if (CommFlg == 1)
+    else if (CommFlg == COMM_NONE)
         core_messages().delay(100, 100, kein_comm, 1000);
 }
 
 int system_empfangen()
 {
-    if (CommFlg == 0)
+    if (CommFlg == COMM_PLC)
         return system_empfangen_veltric();
-    if (CommFlg == 1)
+    if (CommFlg == COMM_NONE)
         core_messages().delay(100, 100, kein_comm, 1000);
     return -1;
 }
@@ -412,13 +412,13 @@ int system_empfangen()
 int system_verify()
 {
     prj.ModUFlg = 0;
-    if (CommFlg == 0) {
+    if (CommFlg == COMM_PLC) {
         const int rc = system_verify_veltric();
         if (rc < 0)
             prj.ModUFlg = MOD_FILE_READ;
         return rc;
     }
-    if (CommFlg == 1)
+    if (CommFlg == COMM_NONE)
         core_messages().delay(100, 100, kein_comm, 1000);
     return -1;  // nothing was compared
 }

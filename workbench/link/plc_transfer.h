@@ -30,7 +30,8 @@ int input_veltric(float* values);
 extern float plc_out[MAX_OUTPUTS];
 extern int16_t PlcOutFlg;
 
-// By CommFlg: 0 the PLC, 1 no link ("Communication is not possible").
+// By CommFlg: COMM_PLC the PLC, COMM_NONE no link ("Communication is not
+// possible").
 void system_senden();
 int system_empfangen();
 int system_verify();

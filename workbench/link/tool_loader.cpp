@@ -61,7 +61,8 @@ std::uint16_t header_word(const unsigned char* image, std::size_t offset)
     return static_cast<std::uint16_t>(image[offset] | (image[offset + 1] << 8));
 }
 
-// The errors a DOS load service would have given for the same cause.
+// The load statuses for why the driver file could not be opened: not there,
+// too many open files, no memory, no permission, else not a driver.
 std::uint16_t load_refusal(int err)
 {
     switch (err) {

@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "archive_protocol.h"
 #include "colours.h"
 #include "diagram.h"
+#include "files/archive_protocol.h"
 #include "files/local_socket.h"
 #include "fill_area.h"
 #include "message_boxes.h"
@@ -122,7 +122,7 @@ int ArchvCtrl(int function)
         return 1;
     }
     if (answer == archive::SIMULATION) {
-        if (CommFlg != 1) {
+        if (CommFlg != COMM_NONE) {
             disconnect();
             return 0;
         }

@@ -33,7 +33,7 @@ const char* const error_texts[] = {
 constexpr int error_count = sizeof error_texts / sizeof error_texts[0];
 const char* const device_text = "Fault in a device\nAbort of the function";
 
-// Where the recorded error happened; stands where the drive letter stood.
+// Where the recorded error happened: the directory the message names.
 std::string error_dir;
 
 class UiMessages : public CoreMessages {

@@ -1,6 +1,5 @@
 // Failing file and directory operations become a question: the failure is
-// recorded (as the critical-error handler did) and diskmessage asks whether
-// to try again. The core's open loops reach it through its disk-error hook.
+// recorded where it happens and diskmessage asks whether to try again. The core's open loops reach it through its disk-error hook.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 
 constexpr int DIR_ENTRIES = 128;
 
-// Changes into the directory the specification names and leaves only the
+// Changes into the directory that spec's path part names and leaves only the
 // name in it ("*" without a name, ".FPL" added without an extension).
 // 0 a single file name, 1 a pattern, -1 the directory does not exist (or a
 // disk error was recorded), -2 a drive was named (there are none here).

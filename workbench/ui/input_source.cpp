@@ -10,7 +10,7 @@ float out[MAX_OUTPUTS];
 int input_empfangen(float* values)
 {
     switch (CommFlg) {
-    case 0: {
+    case COMM_PLC: {
         // Opening the link takes a while: the pointer stays hidden meanwhile.
         const bool opening = !OpenFlg;
         if (opening)
@@ -20,7 +20,7 @@ int input_empfangen(float* values)
             mshow();
         return rc < 0 ? -1 : 0;
     }
-    case 1:
+    case COMM_NONE:
         if (!OpenFlg) {
             simul_start();
             for (float& o : out) o = 0;
@@ -36,7 +36,7 @@ int input_empfangen(float* values)
 void system_close()
 {
     if (OpenFlg) {
-        if (CommFlg == 0)
+        if (CommFlg == COMM_PLC)
             close_veltric();
         OpenFlg = 0;
         IntFlg = 0;

@@ -1,6 +1,6 @@
-// Where the inputs come from, chosen by CommFlg: the PLC link (0) or the
-// curve generator (1). The monitoring screen reads its inputs here and the
-// menus close the link here.
+// Where the inputs come from, chosen by CommFlg: the PLC link (COMM_PLC) or
+// the curve generator (COMM_NONE). The monitoring screen reads its inputs
+// here and the menus close the link here.
 #pragma once
 
 #include <cstdint>

@@ -73,7 +73,7 @@ bool monitoring(bool& buttons)
     buttons = true;
     if (!mouse_release(b10))
         return false;
-    if (prj.ModUFlg != 0 && CommFlg != 1 &&
+    if (prj.ModUFlg != 0 && CommFlg != COMM_NONE &&
         graph_frage(120, 200,
                     "The changes are not transfered to \n the PLC !\nDo you really want to change over\nto the "
                     "monitoring mode?") == 'N')
@@ -117,7 +117,7 @@ const char* koppl_text()
 {
     static char text[64];
     const uint32_t ms = (static_cast<uint32_t>(ANZ_TICKS) + 1) * 55;
-    std::snprintf(text, sizeof text, "    %-8s %3lu ms", CommFlg == 0 ? "VELTRIC" : CommFlg == 1 ? "none" : "",
+    std::snprintf(text, sizeof text, "    %-8s %3lu ms", CommFlg == COMM_PLC ? "VELTRIC" : CommFlg == COMM_NONE ? "none" : "",
                   static_cast<unsigned long>(ms));
     return text;
 }

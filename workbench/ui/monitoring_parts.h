@@ -15,8 +15,15 @@ inline constexpr int PLC_VALUES = MAX_INPUTS + MAX_OUTPUTS;
 inline constexpr int RECORD_VALUES = PLC_VALUES + MAX_OUTPUTS;
 extern float ring[RING_SIZE][RECORD_VALUES];
 
-// FlgPlcOut: 1 from the first sample in which the PLC's block held its own
-// outputs; the screen then shows them beside the workbench's.
+// The flags of a run, each 0 or 1:
+// FlgInit   the scales and the bars' bookkeeping start again;
+// FlgReset  the trend starts again at its left edge;
+// FlgArchv  the archive service takes part;
+// FlgSimul  the archive service supplies the inputs;
+// FlgPlcOut from the first sample in which the PLC's block held its own
+//           outputs: the screen shows them beside the workbench's.
+// ovcnt counts the late samples in the current window of 20 samples, loop
+// is the position in that window (1..21).
 extern int16_t FlgInit, FlgReset, FlgArchv, FlgSimul, FlgPlcOut, ovcnt, loop;
 extern int16_t NullFlg;
 extern char icx1[10], icx2[10], ocx1[10];

@@ -65,7 +65,7 @@ int read_inputs(float* record)
     float values[MAX_INPUTS] = {};
     if (input_empfangen(values) != 0) return -1;
     for (int i = 0; i < MAX_INPUTS; ++i) record[i] = values[i];
-    plc_outputs(record, CommFlg == 0);
+    plc_outputs(record, CommFlg == COMM_PLC);
     return 0;
 }
 

@@ -55,14 +55,15 @@ std::vector<std::string> option_lines()
     std::snprintf(time, sizeof time, "%5lu", cycle_ms());
     lines[3].replace(16, 5, std::string(time).substr(0, 5));
     lines[4].replace(17, 5, NullFlg ? " yes " : "  no ");
-    if (CommFlg == 0 || CommFlg == 1)
+    // Items 0 and 1 are the two link modes.
+    if (CommFlg == COMM_PLC || CommFlg == COMM_NONE)
         lines[CommFlg][20] = '\x11';
     return lines;
 }
 
 int16_t min_ticks()
 {
-    return CommFlg == 0 ? 3 : 0;
+    return CommFlg == COMM_PLC ? 3 : 0;
 }
 
 int16_t interrupt_ticks(long ms, int16_t lowest)
@@ -88,11 +89,11 @@ bool option_menue()
     }
     bool replaced = false;
     switch (choice) {
-    case 0:
-    case 1:
+    case COMM_PLC:
+    case COMM_NONE:
         system_close();
         CommFlg = static_cast<int16_t>(choice);
-        if (choice == 0)
+        if (choice == COMM_PLC)
             option_veltric();
         else if (prj.useinp > 0)
             simul_data(120, 50);

@@ -1,5 +1,5 @@
 // The PLC operations as the main screen and the File menu call them. Without
-// a link (CommFlg 1) they answer that communication is not possible.
+// a link (CommFlg COMM_NONE) they answer that communication is not possible.
 #pragma once
 
 void plc_send();

@@ -88,7 +88,7 @@ int parse_command_line(int argc, const char* const* argv, start_options& out, st
         error = "option --headless needs a script file";
         return -1;
     }
-    // The DOS switches stand among the operands; the leftmost file wins.
+    // The slash switches stand among the operands; the leftmost file wins.
     for (auto it = line.operands.rbegin(); it != line.operands.rend(); ++it) {
         const std::string& arg = *it;
         if (arg == "/BW")
@@ -105,7 +105,7 @@ int parse_command_line(int argc, const char* const* argv, start_options& out, st
 
 void select_input_source(const start_options& options)
 {
-    CommFlg = options.link ? 0 : 1;
+    CommFlg = options.link ? COMM_PLC : COMM_NONE;
     clamp_ticks();
 }
 

@@ -7,12 +7,15 @@
 #include "motion_hooks.h"
 #include "move.h"
 #include "move_editor.h"
+#include "path_trace.h"
 #include "robot.h"
 #include "station_state.h"
+#include "trajectory_file.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -27,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <unistd.h>
@@ -186,6 +190,7 @@ protected:
         Mode = 0;
         MoveMode = 0;
         AxesVisible = 1;
+        TraceVisible = 0;
         KeySpeed = 500;
         TimeScaling = 1;
         FourViews = 1;
@@ -1076,6 +1081,89 @@ TEST_F(Station, ExitCanBeDeclined)
     EXPECT_FALSE(frame_->close());
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_EQ(LastBox().text, "Do you really want to quit?");
+}
+
+// How many pixels of the image have the colour.
+int Pixels(const QImage& image, ColorRef color)
+{
+    const QRgb wanted = qRgb(RedOf(color), GreenOf(color), BlueOf(color));
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == wanted;
+    return n;
+}
+
+TEST_F(Station, TraceEndEffectorIsACheckMarkThatDrawsTheMovesPathInEveryView)
+{
+    StartUp(true);
+    LoadRobot();
+    LoadMove();
+    QAction* trace = frame_->Action(Cm::TraceEndEffector);
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->text(), "&Trace end effector");
+    EXPECT_TRUE(trace->isCheckable());
+    EXPECT_FALSE(trace->isChecked());
+    const ChildKind views[] = {ChildKind::FrontView, ChildKind::Side1View, ChildKind::Side2View, ChildKind::UpView};
+    const auto traced = [this](ChildKind kind, ColorRef color) {
+        ViewWindow* view = Client()->View(kind);
+        view->Render();
+        return Pixels(view->Image().image(), color);
+    };
+    EXPECT_EQ(traced(ChildKind::FrontView, TraceColor), 0);
+
+    trace->trigger();
+    EXPECT_EQ(TraceVisible, 1);
+    EXPECT_TRUE(trace->isChecked());
+    for (ChildKind kind : views) EXPECT_GT(traced(kind, TraceColor), 0) << int(kind);
+
+    // A simulation draws what the arm has travelled in the view it runs in.
+    Client()->Command(Cm::CommandMode);
+    int travelled = 0;
+    During([&] { travelled = Pixels(Client()->View(ChildKind::FrontView)->Image().image(), TravelledColor); }, 200);
+    Client()->Command(Cm::Execute);
+    EXPECT_GT(travelled, 0);
+    EXPECT_EQ(traced(ChildKind::FrontView, TravelledColor), 0) << "the path alone once the move has ended";
+
+    // The mark follows the state when the menu opens, however it changed.
+    Client()->Command(Cm::TraceEndEffector);
+    EXPECT_EQ(TraceVisible, 0);
+    QMenu* menu = frame_->Menus()->actions().value(2)->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    EXPECT_FALSE(trace->isChecked());
+    EXPECT_EQ(traced(ChildKind::FrontView, TraceColor), 0);
+}
+
+TEST_F(Station, ExportTrajectoryWritesTheMovesSamplesToTheChosenFile)
+{
+    StartUp(true);
+    LoadRobot();
+    Client()->Command(Cm::ExportTrajectory);
+    EXPECT_EQ(LastBox().text, "You have to load a move before exporting its trajectory !");
+    EXPECT_TRUE(dialogs_.suggestions.empty());
+
+    LoadMove();
+    Client()->Command(Cm::ExportTrajectory);  // cancelled
+    EXPECT_EQ(dialogs_.filters.back(), "Trajectory files (*.csv) csv");
+    EXPECT_EQ(dialogs_.suggestions.back(), Asset("moves/demo.csv")) << "beside the move";
+
+    const std::string expected = (dir_ / "expected.csv").string();
+    ASSERT_EQ(ExportTrajectory(expected, Move, TrajectoryRate), TrajectoryExport::Written);
+    dialogs_.shown.clear();
+    dialogs_.saves = {(dir_ / "demo.csv").string()};
+    Client()->Command(Cm::ExportTrajectory);
+    EXPECT_TRUE(dialogs_.shown.empty()) << LastBox().text;
+    const auto read = [](const fs::path& path) {
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(read(dir_ / "demo.csv"), read(expected));
+    EXPECT_EQ(frame_->statusBar()->currentMessage(), "Trajectory exported.");
+
+    dialogs_.saves = {dir_.string()};
+    Client()->Command(Cm::ExportTrajectory);
+    EXPECT_EQ(LastBox().text, "Unable to write the trajectory file '" + dir_.string() + "':\nIs a directory.");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(ParseSample, AcceptedForms)
 
 namespace {
 
-// The numbers of fpl eval read as they always did: printf's "%.9g".
+// The numbers of fpl eval read as printf's "%.9g" writes them.
 TEST(PutNumber, AsPrintfWritesIt)
 {
     std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 100.0f, 0.1f, 1e-5f, 123456789.0f, 1e9f, 3.4028235e38f,

@@ -20,10 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "archive_protocol.h"
 #include "archive_service.h"
 #include "archive_store.h"
 #include "clock/clock.h"
+#include "files/archive_protocol.h"
 #include "files/local_socket.h"
 #include "test_bound.h"
 

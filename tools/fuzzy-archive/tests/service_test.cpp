@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "archive_protocol.h"
+#include "files/archive_protocol.h"
 #include "files/local_socket.h"
 
 namespace fs = std::filesystem;

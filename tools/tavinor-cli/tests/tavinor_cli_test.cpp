@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -225,4 +226,122 @@ TEST_F(TavinorCli, ARobotThatChecksRendersAndOneThatCannotIsRefused)
         }
     }
     EXPECT_GE(files, 2);
+}
+
+namespace {
+
+// The rows of a trajectory file after its header, one vector of numbers each.
+std::vector<std::vector<double>> CsvRows(const std::string& text, std::string& header)
+{
+    std::vector<std::string> lines = Lines(text);
+    header = lines.empty() ? "" : lines[0];
+    std::vector<std::vector<double>> rows;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<double> row;
+        std::istringstream fields(lines[i]);
+        for (std::string field; std::getline(fields, field, ',');) row.push_back(std::stod(field));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(TavinorCli, SimulateWritesTheTrajectoryWhereTheKinematicsPutTheEndEffector)
+{
+    const std::string csv = (dir / "scara.csv").string();
+    const Result r = Run("simulate " + Scara + " assets/moves/scara.mov --csv " + csv);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    std::string header;
+    const auto rows = CsvRows(ReadAll(csv), header);
+    EXPECT_EQ(header, "t,q1,q2,q3,x,y,z");
+    double fullTime = 0;
+    ASSERT_EQ(std::sscanf(Run("move " + Scara + " assets/moves/scara.mov").out.c_str(), "FullTime %lf", &fullTime), 1);
+    ASSERT_EQ(rows.size(), std::size_t(std::ceil(fullTime * 50)) + 1) << "50 a second and the end";
+    EXPECT_EQ(rows.front()[0], 0);
+    EXPECT_EQ(rows.back()[0], fullTime);
+    // The arm: a = 250 and 200 in the plane of joints 1 and 2, which stands
+    // 320 high; joint 3 (its zero at 20) moves the tool down from there.
+    constexpr double Deg = M_PI / 180;
+    std::vector<std::size_t> sampled;
+    for (std::size_t k = 0; k + 1 < rows.size(); k += 25) sampled.push_back(k);
+    sampled.push_back(rows.size() - 1);
+    for (const std::size_t k : sampled) {
+        const std::vector<double>& row = rows[k];
+        ASSERT_EQ(row.size(), 7u);
+        SCOPED_TRACE(testing::Message() << "t = " << row[0]);
+        EXPECT_NEAR(row[0], k + 1 < rows.size() ? k * 0.02 : fullTime, 1e-6);
+        const double a = row[1] * Deg, b = (row[1] + row[2]) * Deg;
+        EXPECT_NEAR(row[4], 250 * std::cos(a) + 200 * std::cos(b), 1e-4);
+        EXPECT_NEAR(row[5], 250 * std::sin(a) + 200 * std::sin(b), 1e-4);
+        EXPECT_NEAR(row[6], 320 - (row[3] + 20), 1e-4);
+    }
+
+    // The robot's own forward kinematics from the joint values of a row.
+    const std::string quorvel = (dir / "demo.csv").string();
+    ASSERT_EQ(Run("simulate " + Quorvel + " assets/moves/demo.mov --rate 4 --csv " + quorvel).status, 0);
+    const auto demo = CsvRows(ReadAll(quorvel), header);
+    EXPECT_EQ(header, "t,q1,q2,q3,q4,q5,q6,x,y,z");
+    ASSERT_GT(demo.size(), 100u);
+    for (std::size_t k : {std::size_t(0), std::size_t(13), std::size_t(50), demo.size() - 1}) {
+        std::string joints;
+        for (int i = 1; i <= 6; ++i) joints += " " + std::to_string(demo[k][std::size_t(i)]);
+        const std::vector<std::string> fk = Lines(Run("fk " + Quorvel + joints).out);
+        ASSERT_EQ(fk.size(), 9u);
+        double x, y, z;
+        ASSERT_EQ(std::sscanf(fk[6].c_str(), "%lf %lf %lf", &x, &y, &z), 3);
+        EXPECT_NEAR(demo[k][7], x, 1e-3) << k;
+        EXPECT_NEAR(demo[k][8], y, 1e-3) << k;
+        EXPECT_NEAR(demo[k][9], z, 1e-3) << k;
+    }
+}
+
+TEST_F(TavinorCli, TrajectoryOptionsAndFailures)
+{
+    const std::string csv = (dir / "t.csv").string();
+    const std::string files = " " + Scara + " assets/moves/scara.mov ";
+    const struct {
+        std::string args, message;
+    } bad[] = {
+        {"--csv " + csv + " --rate 0", "option --rate: \"0\" is not above 0"},
+        {"--csv " + csv + " --rate=-5", "option --rate: \"-5\" is not above 0"},
+        {"--csv " + csv + " --rate x", "option --rate: \"x\" is not a number"},
+        {"--csv " + csv + " --rate 1e9", "option --rate: \"1e9\" gives more than 1000000 samples of the move's 20.494 s"},
+        {"--csv " + csv + " --scaling 2", "option --scaling does not go with simulate --csv"},
+        {"--rate 5", "--rate needs --csv"},
+        {"--csv=", "option --csv needs a file name"},
+    };
+    for (const auto& b : bad) {
+        const Result r = Run("simulate" + files + b.args);
+        EXPECT_EQ(r.status, 2) << b.args;
+        EXPECT_NE(r.err.find("tavinor-cli: " + b.message + "\n"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(csv)) << b.args;
+    }
+    EXPECT_EQ(Run("simulate " + Scara + " --csv " + csv).status, 2) << "the move is missing";
+
+    const Result full = Run("simulate" + files + "--csv /dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("/dev/full: cannot write the trajectory: No space left on device"), std::string::npos)
+        << full.err;
+    const std::string old = Write("old.csv", "an older trajectory");
+    const char* bin = std::getenv("KORV_BIN");
+    const std::string program = std::string(bin ? bin : "build/bin") + "/tavinor-cli";
+    const int status = std::system(("ulimit -f 1; " + program + " simulate" + files + "--csv " + old +
+                                    " 2>/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(ReadAll(old), "an older trajectory");
+}
+
+TEST_F(TavinorCli, RendersTheTracedPath)
+{
+    const std::string plain = (dir / "plain.png").string(), traced = (dir / "traced.png").string();
+    const std::string args = "render " + Scara + " --move assets/moves/scara.mov --time 9 --size 160x120 --out ";
+    ASSERT_EQ(Run(args + plain).status, 0);
+    const Result r = Run(args + traced + " --trace");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadAll(plain), ReadAll(traced));
+    const Result bad = Run("render " + Scara + " --trace --out " + traced);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("tavinor-cli: --trace needs --move\n"), std::string::npos) << bad.err;
 }

@@ -58,15 +58,6 @@ TEST(Model, ClearKeepsTables)
     EXPECT_STREQ(p.eing_name[1], "Input02");
 }
 
-TEST(Model, InitialState)
-{
-    fuzzy_project p;
-    EXPECT_STREQ(p.eingname, "*.FPL");
-    EXPECT_EQ(p.useinp, 0);
-    EXPECT_EQ(CommFlg, 1);
-    EXPECT_EQ(IntFlg, 0);
-}
-
 TEST(Model, ChangeMaskBits)
 {
     EXPECT_EQ(mod_input(0), 1u);

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "clock/clock.h"
-#include "archive_protocol.h"
 #include "curve_generator.h"
+#include "files/archive_protocol.h"
 #include "files/local_socket.h"
 #include "diagram.h"
 #include "input_source.h"

@@ -164,6 +164,16 @@ TEST_F(ProgramTest, WithoutAFileTheTitleScreenComesFirst)
     EXPECT_EQ(run("", "key x\nkey f\nkey e\n"), 0) << output_;
 }
 
+TEST_F(ProgramTest, WithoutAFileReadingOffersEveryProject)
+{
+    // The read box holds "*.FPL": Enter lists the directory's one project,
+    // Enter reads it, and writing it back keeps the old file as SMALL.BAK.
+    const char* script = "key x\nwait 10\nkey f\nkey r\nkey Enter\nwait 10\nkey Enter\nwait 10\n"
+                         "key f\nkey w\nkey Enter\nwait 10\nkey f\nkey e\n";
+    EXPECT_EQ(run("", script), 0) << output_;
+    EXPECT_TRUE(fs::exists(dir_ / "SMALL.BAK"));
+}
+
 TEST_F(ProgramTest, EgaSwitchGivesTheSmallScreen)
 {
     EXPECT_EQ(run("SMALL.FPL /EGAHI", "wait 10\nsnap ega.png\nkey f\nkey e\n"), 0) << output_;

@@ -41,7 +41,8 @@ int diagr_offset(double value)
 double diagr_scale(double* minimum, double maximum, char* format)
 {
     const double target = (maximum - *minimum) * 50.0 / XLEN;
-    // Label decimals in tenths, counted down per decade as the original did.
+    // The labels' decimals, held in tenths (0.6 is six) so that they print
+    // as a "%0.Nf" format; one fewer for every decade the step grows.
     int tenths = 6;
     double m = 1.0;
     double step = 0.0;

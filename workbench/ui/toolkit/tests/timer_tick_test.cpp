@@ -24,28 +24,34 @@ protected:
     }
 };
 
+// The clock ticks 18.2065 times a second: 3 ticks by 219 ms, 4 by 220 ms,
+// 18 by 1 s, 91 by 5 s, 182 by 10 s.
 struct tick_case {
     int16_t anz_ticks;
-    int ms;  // virtual time to let pass
+    int ms;  // virtual time to let pass from 0
+    int16_t periods, into_period;
+    int ticks;
 };
 
 TEST_F(TimerTickTest, CountsPeriodsOfAnzTicksPlusOne)
 {
-    for (const tick_case c : {tick_case{0, 1000}, tick_case{3, 1000}, tick_case{3, 10000}, tick_case{1817, 5000}}) {
-        SCOPED_TRACE(c.anz_ticks);
+    const tick_case cases[] = {
+        {0, 1000, 18, 0, 18},  {3, 219, 0, 3, 3},       {3, 220, 1, 0, 4},
+        {3, 1000, 4, 2, 18},   {3, 10000, 45, 2, 182},  {1817, 5000, 0, 91, 91},
+    };
+    for (const tick_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.anz_ticks << " ticks, " << c.ms << " ms");
+        clk::use_virtual(true);
         ANZ_TICKS = c.anz_ticks;
         FlgZeit = 7;
-        const int64_t start = clk::ticks();
         earlier_calls = 0;
         init_timectrl();
         EXPECT_EQ(FlgZeit, 0);
         clk::advance_virtual(c.ms);
-        const int64_t ticks = clk::ticks() - start;
-        ASSERT_GT(ticks, 0);
-        EXPECT_EQ(FlgZeit, ticks / (c.anz_ticks + 1));
-        EXPECT_EQ(aufruf, ticks % (c.anz_ticks + 1));
+        EXPECT_EQ(FlgZeit, c.periods);
+        EXPECT_EQ(aufruf, c.into_period);
         // The earlier user of the tick keeps getting every tick.
-        EXPECT_EQ(earlier_calls, ticks);
+        EXPECT_EQ(earlier_calls, c.ticks);
         stop_timectrl();
     }
 }
