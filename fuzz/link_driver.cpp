@@ -7,6 +7,7 @@
 // byte 1, (count, character): the simulated PLC answers, and every count-th
 // character of its answers is replaced.
 #include "driver.h"
+#include "driver_probe.h"
 #include "plc_protocol.h"
 #include "virtual_line.h"
 
@@ -186,7 +187,8 @@ std::uint16_t run(Driver& d, FuzzLine& line, par_block_t& b, const std::vector<s
 // driver now believes it talks to.
 void next_request_works(Driver& d, FuzzLine& line)
 {
-    const CpuModel* cpu = d.syspar_valid ? find_cpu(d.cpu_code) : nullptr;
+    const auto code = DriverProbe::cpu_code(d);
+    const CpuModel* cpu = code ? find_cpu(*code) : nullptr;
     PlcMemory memory(cpu ? *cpu : *find_cpu(0x00FF));
     memory.add_block(block_db, 16, 12);
     // DLE and ETX among the data.
@@ -275,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(is_request_status(status));
     // Every step that acts re-arms the time-out; the driver's own pauses
     // (breaks, pacing) are not time spent waiting for the PLC.
-    const std::int64_t limit = std::int64_t(line->fed() + 1) * longest_timeout(function, d.timeout_ticks)
+    const std::int64_t limit = std::int64_t(line->fed() + 1) * longest_timeout(function, DriverProbe::timeout_ticks(d))
         * tick_period.count() + std::int64_t(line->fed() + 1) * nanoseconds(milliseconds(1)).count();
     check(line->ended() && line->waited() - line->slept() <= limit);
     check(std::equal(buf.begin() + static_cast<long>(owned), buf.end(), before.begin() + static_cast<long>(owned)));

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "driver_clock.h"
+#include "driver_state.h"
+#include "function_bytes.h"
 #include "line.h"
 #include "par_block.h"
 
@@ -17,9 +19,9 @@
 
 struct cpu_row;
 
-class Driver {
+class Driver : private DriverFrame, private DriverProtocol, private DriverSteps {
 public:
-    // header: the driver's image header (busy flag at offset 52); clock: the
+    // header: the driver's image header (busy flag at tool_busy_offset); clock: the
     // time its thread waits by.
     Driver(LineOpener opener, unsigned char* header, DriverClock& clock = steady_driver_clock());
     ~Driver();
@@ -28,50 +30,19 @@ public:
 
     void entry(par_block_t* block);
 
+private:
+    // What tests and the fuzzer may look at (tests/driver_probe.h).
+    friend struct DriverProbe;
+
     using Step = void (Driver::*)();
-
-    // ---- frame state ----
-    par_block_t req_copy = {};
-    par_block_t* req_ptr = nullptr;
-    std::uint16_t drv_status = 0;
-    // Where the request engine stands: the sequence (0..25, a request's own
-    // by its function code; 0 and 1 also serve as the opening and closing
-    // sub-dialogues) in the high byte, the step within it in the low byte.
-    // The returns hold such a position to go back to: outer_return after a
-    // nested request, inner_return after a sub-dialogue.
-    std::uint16_t seq_state = 0;
-    std::uint16_t outer_return = 0;
-    std::uint16_t inner_return = 0;
-    std::uint8_t max_function = 25;
-    std::uint16_t pacing_ms = 200;
-    std::uint16_t timeout_ticks = 36;
-    std::uint16_t rx_pending = 0;
-    std::uint16_t tick_counter = 0;
-    std::uint16_t tick_reload = 0;
-    std::uint8_t tick_armed = 0;
-    std::uint16_t* ring_flag_ptr = nullptr;
-    std::uint16_t ring_flag_set = 0;
-
-    // ---- protocol state ----
-    std::uint8_t fc_byte = 0;
-    std::uint8_t response_code = 0;
-    std::uint8_t dle_flag = 0;
-    std::uint16_t io_pos = 0;
-    std::uint16_t stream_pos = 0;
-    std::uint8_t* io_ptr = nullptr;
-    std::uint16_t remaining = 0;
-    std::uint8_t skip_count = 4;
-    std::uint8_t byte_area = 0;
-    std::uint8_t syspar_valid = 0;
-    std::uint8_t syspar[46] = {};
-    std::uint8_t bstinfo[18] = {};
-    std::uint16_t cpu_code = 0;
-    std::uint8_t addr_mode = 8;
-    std::uint16_t start_hi = 0, start_addr = 0, end_hi = 0, end_addr = 0;
-    std::uint16_t db_words = 0;
-    std::uint8_t cached_type = 0, cached_no = 0;
-    std::uint8_t list_copy[120] = {};
-    std::uint8_t telegram[256] = {};
+    // The step list of every sequence, back to back; table[s] (script_table)
+    // is where sequence s starts.
+    struct script_layout {
+        const Step* steps;   // every list, in sequence order
+        std::uint16_t step_count;
+        std::uint16_t table[END_STEU + 1];
+    };
+    static const script_layout& scripts();
 
     // ---- the line ----
     std::unique_ptr<DriverLine> line;   // null until INIT_SS has opened it
@@ -83,23 +54,6 @@ public:
     bool resync = false;
     bool quieting = false;
     DriverClock::time_point last_heard{};  // while quieting: when the last character came
-
-    // ---- working state of the steps ----
-    std::uint8_t rx_char = 0;
-    std::uint16_t sub_pos = 0;      // characters a multi-character step has done
-    std::uint16_t io_limit = 0;     // bytes the current receive target holds
-    std::uint16_t io_count = 0;     // data bytes the current send takes
-    std::uint16_t rx_count = 0;     // data bytes received, stored or not
-    std::uint8_t ver_plc = 0, ver_pc = 0;
-    std::uint16_t telegram_len = 0;
-    std::uint8_t* list_ptr = nullptr;   // the caller's variable list
-    std::uint16_t list_count = 0;       // its number of entries
-    std::uint16_t list_offset = 0;      // entries before the current chunk
-    std::uint16_t chunk_entries = 0;    // entries in list_copy
-    std::uint16_t mix_left = 0;         // READ_MIX entries still to read
-    std::uint8_t* mix_out = nullptr;    // READ_MIX output position
-    std::uint16_t build_pos = 0;        // entry the telegram is built up to
-    bool looked_up = false;             // block information for build_pos fetched
 
     // ---- engine (engine.cpp) ----
     void run_step();
@@ -226,7 +180,6 @@ public:
     bool filler_mode() const;
     std::uint16_t syspar_word(int offset) const;
 
-private:
     // What the driver's thread knows between its passes.
     struct WorkerState {
         DriverClock::time_point next_tick{};
@@ -253,22 +206,12 @@ private:
     DriverClock& clock_;
     std::mutex engine_;
     std::thread thread_;
-    int wake_fd_ = -1;
     bool stop_ = false;
 };
 
 // Control characters of the line.
 inline constexpr std::uint8_t STX = 0x02, ETX = 0x03, EOT = 0x04, ACK = 0x06, DLE = 0x10, NAK = 0x15,
     CR = 0x0D, LF = 0x0A;
-
-// The step list of every sequence, back to back; script_table[s] is where
-// sequence s starts.
-struct script_layout {
-    const Driver::Step* steps;   // every list, in sequence order
-    std::uint16_t step_count;
-    std::uint16_t table[26];     // script_table
-};
-const script_layout& scripts();
 
 // What the CPU table says about one CPU code.
 struct cpu_row {

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,7 +43,7 @@ void Driver::run_step()
 {
     const script_layout& sc = scripts();
     const unsigned sequence = seq_state >> 8;
-    if (sequence > 25)
+    if (sequence > END_STEU)
         return;
     const unsigned index = sc.table[sequence] + (seq_state & 0xFF);
     if (index < sc.step_count)
@@ -56,7 +54,7 @@ bool Driver::at_step(Step step) const
 {
     const script_layout& sc = scripts();
     const unsigned sequence = seq_state >> 8;
-    const unsigned index = sequence <= 25 ? sc.table[sequence] + (seq_state & 0xFF) : sc.step_count;
+    const unsigned index = sequence <= END_STEU ? sc.table[sequence] + (seq_state & 0xFF) : sc.step_count;
     return index < sc.step_count && sc.steps[index] == step;
 }
 
@@ -93,7 +91,7 @@ void Driver::arm()
 
 void Driver::finish()
 {
-    std::atomic_ref<unsigned char>(header_[52]).store(0);
+    std::atomic_ref<unsigned char>(header_[tool_busy_offset]).store(0);
     tick_armed = 0;
     tx_event = false;
     quieting = false;
@@ -192,7 +190,7 @@ void Driver::tick()
         return;
     if (tick_counter == 0 || --tick_counter == 0) {
         // A multiplexer that does not echo is one that is not there.
-        drv_status = (seq_state >> 8) == 15 ? st_no_interface : st_timeout;
+        drv_status = (seq_state >> 8) == MUX ? st_no_interface : st_timeout;
         resync = true;
         finish();
     }
@@ -204,7 +202,7 @@ std::chrono::milliseconds Driver::gather_time() const
     // of 12 bits takes 1.25 ms at 9600 baud; up to 16 are let gather, never
     // the last ones, after which the PLC waits for our answer.
     constexpr unsigned most = 16;
-    if (drv_status != st_running || quieting || fc_byte != 0x04 || !at_step(&Driver::recv_data)
+    if (drv_status != st_running || quieting || fc_byte != fc_memory_read || !at_step(&Driver::recv_data)
         || rx_count + 2 > io_limit)
         return std::chrono::milliseconds(0);
     const unsigned chars = std::min(most, unsigned(io_limit - rx_count - 1));
@@ -327,13 +325,9 @@ void Driver::wait_for_line(WorkerState& w, std::unique_lock<std::mutex>& lock, D
     const int timeout =
         until ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*until - now).count()) + 1 : -1;
     lock.unlock();
-    const unsigned seen = line->wait(timeout, wake_fd_);
+    const unsigned seen = line->wait(timeout);
     lock.lock();
     w.unread = seen & DriverLine::line_ready;
-    if (seen & DriverLine::wake_ready) {
-        std::uint64_t count;
-        [[maybe_unused]] const ssize_t r = ::read(wake_fd_, &count, sizeof count);
-    }
 }
 
 void Driver::worker()

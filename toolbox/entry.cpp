@@ -5,8 +5,6 @@
 #include "word_wait.h"
 
 #include <pthread.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 Driver::Driver(LineOpener opener, unsigned char* header, DriverClock& clock)
     : opener_(std::move(opener)), header_(header), clock_(clock)
@@ -20,7 +18,7 @@ Driver::~Driver()
 
 void Driver::entry(par_block_t* block)
 {
-    if (std::atomic_ref<unsigned char>(header_[52]).exchange(1)) {
+    if (std::atomic_ref<unsigned char>(header_[tool_busy_offset]).exchange(1)) {
         if (block->status_ptr) {
             std::atomic_ref<std::uint16_t>(*block->status_ptr).store(st_busy);
             sync_word::wake(block->status_ptr);
@@ -28,7 +26,7 @@ void Driver::entry(par_block_t* block)
         return;
     }
     // The driver's thread goes before the line it waits on is released.
-    if (block->function == 3 || block->function == 4)
+    if (block->function == INIT_SS || block->function == DEINIT_SS)
         stop_worker();
     else
         reopen_if_lost(block->function);
@@ -36,10 +34,8 @@ void Driver::entry(par_block_t* block)
         std::lock_guard lock(engine_);
         begin(block);
     }
-    if (wake_fd_ >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t w = ::write(wake_fd_, &one, sizeof one);
-    }
+    if (line)
+        line->wake();
 }
 
 void Driver::begin(par_block_t* block)
@@ -55,10 +51,10 @@ void Driver::begin(par_block_t* block)
     tick_counter = tick_reload = timeout_ticks;
 
     const auto function = static_cast<std::int8_t>(req_copy.function);
-    const bool service = function == 3 || function == 4;
+    const bool service = function == INIT_SS || function == DEINIT_SS;
     // Areas are for the data access; other requests with one are refused.
-    const bool bad_area = req_copy.area != 0 && !service && function != 7 && function != 8;
-    if (function > static_cast<std::int8_t>(max_function) || function <= 2 || bad_area) {
+    const bool bad_area = req_copy.area != 0 && !service && function != READ_ADR && function != WRITE_ADR;
+    if (function > static_cast<std::int8_t>(max_function) || function <= R_W_DATEN || bad_area) {
         drv_status = st_bad_function;
         finish();
         return;
@@ -68,12 +64,13 @@ void Driver::begin(par_block_t* block)
         finish();
         return;
     }
-    if (function > 4) {
+    if (function > DEINIT_SS) {
         io_pos = stream_pos = rx_count = 0;
         remaining = 0;
         dle_flag = 0;
     }
-    seq_state = outer_return = (req_copy.area != 0 && !service) ? 0x0200 : static_cast<std::uint16_t>(function << 8);
+    const int sequence = (req_copy.area != 0 && !service) ? int(R_W_DATEN) : int(function);
+    seq_state = outer_return = static_cast<std::uint16_t>(sequence << 8);
     sub_pos = 0;
     if (resync && !service) {
         // The driver's thread starts the request once the line is quiet.
@@ -89,7 +86,7 @@ void Driver::begin(par_block_t* block)
 // opened again, once, when the next request comes.
 void Driver::reopen_if_lost(std::uint8_t function)
 {
-    if (line_index < 0 || function <= 4 || function > max_function || (line && !line->hung_up()))
+    if (line_index < 0 || function <= DEINIT_SS || function > max_function || (line && !line->hung_up()))
         return;
     const int index = line_index;
     stop_worker();
@@ -100,12 +97,8 @@ void Driver::reopen_if_lost(std::uint8_t function)
 bool Driver::open_line(int index)
 {
     line = opener_(index);
-    if (line)
-        wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (!line || wake_fd_ < 0) {
-        line.reset();
+    if (!line)
         return false;
-    }
     line_index = index;
     resync = false;
     // DTR on, RTS off, as the PLC's cable expects them.
@@ -129,13 +122,9 @@ void Driver::stop_worker()
             std::lock_guard lock(engine_);
             stop_ = true;
         }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t w = ::write(wake_fd_, &one, sizeof one);
+        line->wake();
         thread_.join();
     }
-    if (wake_fd_ >= 0)
-        ::close(wake_fd_);
-    wake_fd_ = -1;
     if (line)
         line->set_modem_lines(false, false);
     line.reset();

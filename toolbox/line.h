@@ -23,8 +23,12 @@ public:
     virtual void write(std::uint8_t c) = 0;
     virtual void send_queued() = 0;
     // Waits up to timeout_ms (negative: until something happens) for a
-    // character or for wake_fd; returns line_ready and/or wake_ready.
-    virtual unsigned wait(int timeout_ms, int wake_fd) = 0;
+    // character or for a wake; returns line_ready and/or wake_ready. A wake
+    // given before the wait ends it at once; the wait takes it.
+    virtual unsigned wait(int timeout_ms) = 0;
+    // Ends the wait of the thread that waits on the line, or its next one;
+    // may be called from any thread.
+    virtual void wake() = 0;
     // Waits until everything written has left.
     virtual void drain() = 0;
     // Waits until everything written has left but the last few characters,

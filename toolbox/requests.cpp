@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::uint16_t syspar_size = sizeof(Driver::syspar);
-constexpr std::uint16_t bstinfo_size = sizeof(Driver::bstinfo);
+constexpr std::uint16_t syspar_size = sizeof(DriverProtocol::syspar);
+constexpr std::uint16_t bstinfo_size = sizeof(DriverProtocol::bstinfo);
 
 } // namespace
 
@@ -27,12 +27,12 @@ void Driver::ensure_syspar()
     if (syspar_valid)
         next_now();
     else
-        nest(5);
+        nest(READ_SYSPAR);
 }
 
 void Driver::ensure_syspar_always()
 {
-    nest(5);
+    nest(READ_SYSPAR);
 }
 
 void Driver::setup_target(std::uint8_t fc, std::uint8_t* target, std::uint16_t size)
@@ -52,13 +52,13 @@ void Driver::setup_syspar()
 void Driver::setup_syspar_nested()
 {
     std::memset(syspar, 0, sizeof syspar);
-    setup_target(0x18, syspar, syspar_size);
+    setup_target(fc_system_parameters, syspar, syspar_size);
     go(static_cast<std::uint16_t>((seq_state & 0xFF00) | 2));
 }
 
 void Driver::eval_syspar()
 {
-    if (user_asked(5) && req_copy.buffer)
+    if (user_asked(READ_SYSPAR) && req_copy.buffer)
         std::memcpy(req_copy.buffer, syspar, std::min<std::uint16_t>(io_pos, req_copy.length));
     if (rx_count == 44) {
         cpu_code = static_cast<std::uint16_t>((syspar[42] << 8) | syspar[39]);
@@ -82,20 +82,20 @@ void Driver::eval_syspar()
 
 void Driver::setup_bstinfo()
 {
-    setup_target(0x1A, req_copy.buffer, req_copy.length);
+    setup_target(fc_block_info, req_copy.buffer, req_copy.length);
     go(static_cast<std::uint16_t>(seq_state + 2));
 }
 
 void Driver::setup_bstinfo_nested()
 {
     std::memset(bstinfo, 0, sizeof bstinfo);
-    setup_target(0x1A, bstinfo, bstinfo_size);
+    setup_target(fc_block_info, bstinfo, bstinfo_size);
     next_now();
 }
 
 void Driver::eval_bstinfo()
 {
-    if (!user_asked(6)) {
+    if (!user_asked(READ_BSTINFO)) {
         const unsigned length = static_cast<unsigned>((bstinfo[10] << 8) | bstinfo[11]);
         db_words = static_cast<std::uint16_t>(length > 5 ? length - 5 : 0);
         cached_type = bstinfo[4] & 0x0F;
@@ -107,14 +107,14 @@ void Driver::eval_bstinfo()
 void Driver::look_up_block()
 {
     if (req_copy.area == 'D')
-        nest(6);
+        nest(READ_BSTINFO);
     else
         next_now();
 }
 
 void Driver::setup_read()
 {
-    setup_target(0x04, req_copy.buffer, req_copy.length);
+    setup_target(fc_memory_read, req_copy.buffer, req_copy.length);
     absolute_addresses();
     skip_count = addr_mode == 0x14 ? 8 : 4;
     go(static_cast<std::uint16_t>(seq_state + 2));
@@ -122,14 +122,14 @@ void Driver::setup_read()
 
 void Driver::setup_read_nested()
 {
-    setup_common(0x04);
+    setup_common(fc_memory_read);
     skip_count = addr_mode == 0x14 ? 8 : 4;
     next_now();
 }
 
 void Driver::setup_write()
 {
-    setup_common(0x03);
+    setup_common(fc_memory_write);
     io_ptr = req_copy.buffer;
     io_count = req_copy.length;
     absolute_addresses();
@@ -138,7 +138,7 @@ void Driver::setup_write()
 
 void Driver::setup_write_nested()
 {
-    setup_common(0x03);
+    setup_common(fc_memory_write);
     io_count = req_copy.length;
     next_now();
 }
@@ -204,7 +204,7 @@ void Driver::next_chunk()
 
 void Driver::setup_bstread()
 {
-    setup_target(0x06, req_copy.buffer, req_copy.length);
+    setup_target(fc_block_read, req_copy.buffer, req_copy.length);
     next_now();
 }
 
@@ -220,29 +220,29 @@ void Driver::setup_block_write(std::uint8_t fc)
 
 void Driver::setup_bstwrite()
 {
-    setup_block_write(0x05);
+    setup_block_write(fc_block_write);
 }
 
 void Driver::setup_bstovwrite()
 {
-    setup_block_write(0x08);
+    setup_block_write(fc_block_overwrite);
 }
 
 void Driver::setup_bstdelete()
 {
-    setup_common(0x09);
+    setup_common(fc_block_delete);
     next_now();
 }
 
 void Driver::setup_bstbuch()
 {
-    setup_target(0x1B, req_copy.buffer, req_copy.length);
+    setup_target(fc_block_directory, req_copy.buffer, req_copy.length);
     next_now();
 }
 
 void Driver::setup_compress()
 {
-    setup_common(0x07);
+    setup_common(fc_compress);
     tick_reload = 2060;
     next_now();
 }
@@ -282,7 +282,7 @@ void Driver::read_nested(std::uint8_t* target, std::uint16_t address, std::uint1
     req_copy.start = address;
     req_copy.length = length;
     absolute_addresses();
-    nest(7);
+    nest(READ_ADR);
 }
 
 void Driver::build_identification()
@@ -332,7 +332,7 @@ void Driver::eval_state()
 
 void Driver::setup_dial()
 {
-    setup_common(0x7F);
+    setup_common(fc_dial);
     timeout_ticks = std::max<std::uint16_t>(timeout_ticks, 180);
     tick_reload = timeout_ticks;
     io_ptr = req_copy.buffer;

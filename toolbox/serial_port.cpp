@@ -1,8 +1,9 @@
 // The driver's line on a serial device through the platform's serial seam.
 #include "line.h"
 
-#include "serial_line.h"
 #include "line_config.h"
+#include "line_wake.h"
+#include "serial_line.h"
 
 #include <vector>
 
@@ -36,11 +37,13 @@ public:
             serial_write(fd_, queued_.data(), queued_.size(), write_timeout_ms);
         queued_.clear();
     }
-    unsigned wait(int timeout_ms, int wake_fd) override
+    unsigned wait(int timeout_ms) override
     {
-        const unsigned seen = serial_wait(fd_, timeout_ms, wake_fd);
+        const unsigned seen = serial_wait(fd_, timeout_ms, wake_);
         return ((seen & wait_line) ? line_ready : 0u) | ((seen & wait_wake) ? wake_ready : 0u);
     }
+    void wake() override { wake_.wake(); }
+    bool can_wake() const { return wake_.valid(); }
     // A drain that runs out of time leaves the reply time-out to tell.
     void drain() override
     {
@@ -63,6 +66,7 @@ public:
 
 private:
     int fd_;
+    LineWake wake_;
     std::vector<std::uint8_t> queued_;
 };
 
@@ -75,5 +79,8 @@ std::unique_ptr<DriverLine> open_serial_line(int index)
     int fd = -1;
     if (serial_open(com_device_path(index), link_line_config(), fd, true) != 0)
         return nullptr;
-    return std::make_unique<SerialPort>(fd);
+    auto line = std::make_unique<SerialPort>(fd);
+    if (!line->can_wake())
+        return nullptr;
+    return line;
 }

@@ -52,7 +52,7 @@ void Driver::send_end_hi()
 
 void Driver::send_end()
 {
-    if (addr_mode == 0x14 || fc_byte == 0x04)
+    if (addr_mode == 0x14 || fc_byte == fc_memory_read)
         send_word_step(end_addr);
     else
         next_now();
@@ -202,7 +202,7 @@ void Driver::recv_data()
 // (Absolute reads follow the CPU's own counting and may bring more or less.)
 void Driver::end_of_data()
 {
-    if (fc_byte == 0x04 && req_copy.area != 0 && rx_count != io_limit) {
+    if (fc_byte == fc_memory_read && req_copy.area != 0 && rx_count != io_limit) {
         if (drv_status == st_running)
             drv_status = st_unexpected;
         // Only what arrived is the caller's data.
@@ -235,7 +235,7 @@ void Driver::recv_echo()
 void Driver::opening()
 {
     inner_return = seq_state;
-    go(0x0000);
+    go(EINLEITUNG << 8);
 }
 
 void Driver::opening_return()
@@ -246,7 +246,7 @@ void Driver::opening_return()
 void Driver::closing()
 {
     inner_return = seq_state;
-    go(0x0100);
+    go(ABSCHLUSS << 8);
 }
 
 bool Driver::next_finishes(std::uint16_t state) const
@@ -254,7 +254,7 @@ bool Driver::next_finishes(std::uint16_t state) const
     const script_layout& sc = scripts();
     const unsigned sequence = state >> 8;
     const unsigned index = sc.table[sequence] + (state & 0xFF) + 1u;
-    return sequence <= 25 && index < sc.step_count && sc.steps[index] == &Driver::finish_step;
+    return sequence <= END_STEU && index < sc.step_count && sc.steps[index] == &Driver::finish_step;
 }
 
 void Driver::evaluate_closing()
@@ -287,7 +287,7 @@ void Driver::evaluate_closing()
     default:
         // The PLC sends its end telegram after an error.
         drv_status = static_cast<std::uint16_t>(st_plc_error_base + response_code);
-        go(0x0100);
+        go(ABSCHLUSS << 8);
     }
 }
 

@@ -46,7 +46,7 @@ void Driver::split_list()
 
 void Driver::build_telegram()
 {
-    const std::uint16_t entries = user_asked(23) ? std::min(chunk_entries, req_copy.length) : chunk_entries;
+    const std::uint16_t entries = user_asked(EIN_STEU) ? std::min(chunk_entries, req_copy.length) : chunk_entries;
     if (build_pos == 0 && !looked_up) {
         telegram[0] = '?';
         telegram_len = 1;
@@ -93,7 +93,7 @@ void Driver::build_telegram()
         }
     }
     byte_area = 0;
-    fc_byte = 0x14;
+    fc_byte = fc_control_telegram;
     build_pos = 0;
     go(static_cast<std::uint16_t>(seq_state + 2));
 }
@@ -106,7 +106,7 @@ void Driver::resume_after_lookup()
 
 void Driver::list_continue()
 {
-    if (req_copy.function == 22)
+    if (req_copy.function == READ_MIX)
         next_now();
     else
         finish();
@@ -114,13 +114,13 @@ void Driver::list_continue()
 
 void Driver::setup_anf()
 {
-    setup_target(0x80, telegram, sizeof telegram);
+    setup_target(fc_start_job, telegram, sizeof telegram);
     next_now();
 }
 
 void Driver::extract_values()
 {
-    std::uint8_t* out = req_copy.function == 22 ? mix_out : req_copy.buffer;
+    std::uint8_t* out = req_copy.function == READ_MIX ? mix_out : req_copy.buffer;
     const std::uint16_t got = io_pos;
     unsigned p = 3;
     unsigned o = 0;
@@ -147,20 +147,20 @@ void Driver::extract_values()
         }
         p += 2;
     }
-    if (req_copy.function == 22)
+    if (req_copy.function == READ_MIX)
         mix_out += o;
     next_now();
 }
 
 void Driver::setup_end()
 {
-    setup_common(0x81);
+    setup_common(fc_end_job);
     next_now();
 }
 
 void Driver::next_list_chunk()
 {
-    if (req_copy.function == 22) {
+    if (req_copy.function == READ_MIX) {
         mix_left = static_cast<std::uint16_t>(mix_left - chunk_entries);
         if (mix_left > 0) {
             list_offset = static_cast<std::uint16_t>(list_offset + chunk_entries);
@@ -169,7 +169,7 @@ void Driver::next_list_chunk()
             build_pos = 0;
             looked_up = false;
             // The telegram step of the list of 23.
-            go_flat(static_cast<std::uint16_t>(scripts().table[23] + 1));
+            go_flat(static_cast<std::uint16_t>(scripts().table[EIN_STEU] + 1));
             return;
         }
     }

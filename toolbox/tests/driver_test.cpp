@@ -2,7 +2,9 @@
 // breaks and drains: entry checks, busy answer, set-up and release of the
 // line and thread, time-out, pacing, multiplexer break, ring flag.
 #include "driver.h"
+#include "driver_probe.h"
 #include "line_config.h"
+#include "line_wake.h"
 #include "pty_pair.h"
 #include "serial_line.h"
 #include "test_bound.h"
@@ -68,11 +70,12 @@ public:
     }
     void send_queued() override {}
     std::size_t pending() override { return serial_pending(fd_); }
-    unsigned wait(int ms, int wake) override
+    unsigned wait(int ms) override
     {
-        const unsigned s = serial_wait(fd_, ms, wake);
+        const unsigned s = serial_wait(fd_, ms, wake_);
         return ((s & wait_line) ? line_ready : 0u) | ((s & wait_wake) ? wake_ready : 0u);
     }
+    void wake() override { wake_.wake(); }
     void drain() override
     {
         rec_.add("drain");
@@ -97,6 +100,7 @@ public:
 
 private:
     int fd_;
+    LineWake wake_;
     Recorder& rec_;
 };
 
@@ -358,11 +362,11 @@ TEST_F(DriverTest, RingFlagSetByNakWhileIdle)
     EXPECT_TRUE(korv::wait_until([&] { return std::atomic_ref<std::uint16_t>(flag).load() != 0; }, 30s))
         << "the NAK never reached the driver";
     EXPECT_EQ(std::atomic_ref<std::uint16_t>(flag).load(), 1);
-    EXPECT_EQ(driver->timeout_ticks, 180) << "a registered ring raises the time-out";
+    EXPECT_EQ(DriverProbe::timeout_ticks(*driver), 180) << "a registered ring raises the time-out";
     b = {};
     b.function = 19;  // no flag word: the registration ends
     EXPECT_EQ(call(b), 0);
-    EXPECT_EQ(driver->ring_flag_ptr, nullptr);
+    EXPECT_EQ(DriverProbe::ring_flag(*driver), nullptr);
     EXPECT_EQ(deinit(), 0);
 }
 

@@ -1,19 +1,8 @@
 #include "virtual_line.h"
 
 #include <algorithm>
-#include <poll.h>
-
-namespace {
 
 using namespace std::chrono;
-
-bool readable(int fd, int timeout_ms)
-{
-    pollfd p = {fd, POLLIN, 0};
-    return ::poll(&p, 1, timeout_ms) > 0;
-}
-
-} // namespace
 
 DriverClock::time_point VirtualClock::now()
 {
@@ -93,29 +82,34 @@ void VirtualLine::write(std::uint8_t c)
         schedule(t, b);
 }
 
-unsigned VirtualLine::wait(int timeout_ms, int wake_fd)
+unsigned VirtualLine::wait(int timeout_ms)
 {
-    {
-        std::lock_guard l(m_);
-        touched();
-        if (!readable(wake_fd, 0)) {
-            const std::int64_t now = clock_.ns();
-            const std::int64_t until = timeout_ms < 0 ? -1 : now + nanoseconds(milliseconds(timeout_ms)).count();
-            if (!arrivals_.empty() && (until < 0 || arrivals_.front().at <= until)) {
-                clock_.advance_to(arrivals_.front().at);
-                return line_ready;
-            }
-            if (until >= 0) {
-                clock_.advance_to(until);
-                return 0;
-            }
-            blocking();
+    std::unique_lock l(m_);
+    touched();
+    if (!woken_) {
+        const std::int64_t now = clock_.ns();
+        const std::int64_t until = timeout_ms < 0 ? -1 : now + nanoseconds(milliseconds(timeout_ms)).count();
+        if (!arrivals_.empty() && (until < 0 || arrivals_.front().at <= until)) {
+            clock_.advance_to(arrivals_.front().at);
+            return line_ready;
         }
+        if (until >= 0) {
+            clock_.advance_to(until);
+            return 0;
+        }
+        blocking();
+        woke_.wait(l, [this] { return woken_; });
     }
-    readable(wake_fd, -1);
-    std::lock_guard l(m_);
+    woken_ = false;
     unblocked();
     return wake_ready;
+}
+
+void VirtualLine::wake()
+{
+    std::lock_guard l(m_);
+    woken_ = true;
+    woke_.notify_all();
 }
 
 void VirtualLine::drain()

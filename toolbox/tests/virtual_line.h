@@ -8,6 +8,7 @@
 #include "plc_protocol.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -46,8 +47,9 @@ public:
     void write(std::uint8_t c) override;
     void send_queued() override {}
     // Time moves only here: to the next arrival or the time-out. When
-    // nothing can ever come, the thread blocks for real until the next entry.
-    unsigned wait(int timeout_ms, int wake_fd) override;
+    // nothing can ever come, the thread blocks for real until it is woken.
+    unsigned wait(int timeout_ms) override;
+    void wake() override;
     void drain() override;
     void wait_sent() override { drain(); }
     void set_break(bool) override {}
@@ -76,6 +78,8 @@ protected:
 private:
     std::vector<std::pair<std::int64_t, std::uint8_t>> written_;
     std::int64_t tx_free_ = 0;      // when the wire takes the next character
+    bool woken_ = false;            // a wake not yet taken by a wait
+    std::condition_variable woke_;
 };
 
 // A driver on a new Line (a VirtualLine or one made from it) over clock,

@@ -1,12 +1,9 @@
 #include "plc_protocol.h"
+#include "plc_wire.h"
 
-#include <cstdio>
+using namespace plc_wire;
 
 namespace {
-
-constexpr std::uint8_t STX = 0x02, ETX = 0x03, EOT = 0x04, ACK = 0x06, DLE = 0x10, NAK = 0x15,
-                       CR = 0x0D, LF = 0x0A;
-constexpr std::uint8_t code_end = 0x12, error_no_block = 0x14, junk_char = 0x55;
 
 // A dialogue the link has left for this long is over, whatever state it was in.
 constexpr double abandon_gap_ms = 1000;
@@ -16,31 +13,6 @@ constexpr double restart_gap_ms = 150;
 // Once we have given up a request, the link sends the rest of a segment it had
 // begun back to back; an STX after a pause this long starts its next request.
 constexpr double trailing_gap_ms = 3;
-
-std::string hex(std::uint8_t c)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", c);
-    return buf;
-}
-
-void append_doubled(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& data)
-{
-    for (std::uint8_t b : data) {
-        out.push_back(b);
-        if (b == DLE)
-            out.push_back(DLE);
-    }
-}
-
-// Codes other than these end the dialogue with an error and a second closing.
-bool is_error_code(std::uint8_t code)
-{
-    switch (code) {
-    case 0x00: case 0x09: case 0x10: case 0x11: case 0x12: case 0x16: return false;
-    default: return true;
-    }
-}
 
 // The head of a control telegram, before its variables.
 const std::uint8_t telegram_head[] = {0, 0, 0, 0, DLE, DLE, '?'};
@@ -66,20 +38,20 @@ void PlcProtocol::set_reporting(Sink violation, Sink note)
 std::string PlcProtocol::request_name() const
 {
     switch (fc_) {
-    case 0x18: return "system parameters (0x18)";
-    case 0x1A: return "block information (0x1A)";
-    case 0x04: return "memory read (0x04)";
-    case 0x03: return "memory write (0x03)";
-    case 0x06: return "block read (0x06)";
-    case 0x05: return "block write (0x05)";
-    case 0x08: return "block overwrite (0x08)";
-    case 0x09: return "block delete (0x09)";
-    case 0x1B: return "block directory (0x1B)";
-    case 0x07: return "compress (0x07)";
-    case 0x14: return "control telegram (0x14)";
-    case 0x80: return "start control job (0x80)";
-    case 0x81: return "end control job (0x81)";
-    case 0x7F: return "dial (0x7F)";
+    case fc_system_parameters: return "system parameters (0x18)";
+    case fc_block_info: return "block information (0x1A)";
+    case fc_memory_read: return "memory read (0x04)";
+    case fc_memory_write: return "memory write (0x03)";
+    case fc_block_read: return "block read (0x06)";
+    case fc_block_write: return "block write (0x05)";
+    case fc_block_overwrite: return "block overwrite (0x08)";
+    case fc_block_delete: return "block delete (0x09)";
+    case fc_block_directory: return "block directory (0x1B)";
+    case fc_compress: return "compress (0x07)";
+    case fc_control_telegram: return "control telegram (0x14)";
+    case fc_start_job: return "start control job (0x80)";
+    case fc_end_job: return "end control job (0x81)";
+    case fc_dial: return "dial (0x7F)";
     default: return "request";
     }
 }
@@ -158,7 +130,7 @@ Answer PlcProtocol::receive(std::uint8_t c, double now_ms)
             violation(config_.mux ? "STX or a channel byte" : "STX to start a request", c);
         break;
     case Phase::function: take_function(c, out); break;
-    case Phase::params: fc_ == 0x14 ? take_list_param(c, out) : take_param(c, out); break;
+    case Phase::params: fc_ == fc_control_telegram ? take_list_param(c, out) : take_param(c, out); break;
     case Phase::plan: take_plan(c, out); break;
     case Phase::abandoned: break;
     }
@@ -223,20 +195,20 @@ void PlcProtocol::take_function(std::uint8_t c, Answer& out)
     fc_ = c;
     open_data_ = false;
     switch (c) {
-    case 0x18: fixed_params_ = 0; terminator_ = EOT; break;
-    case 0x1A: fixed_params_ = 2; terminator_ = EOT; break;
-    case 0x04: fixed_params_ = wide ? 8 : 4; terminator_ = EOT; break;
-    case 0x03: fixed_params_ = wide ? 8 : 2; terminator_ = EOT; open_data_ = true; break;
-    case 0x06: fixed_params_ = 2; terminator_ = ETX; break;
-    case 0x05:
-    case 0x08: fixed_params_ = 4; terminator_ = ETX; break;
-    case 0x09: fixed_params_ = 2; terminator_ = ETX; break;
-    case 0x1B: fixed_params_ = 1; terminator_ = EOT; break;
-    case 0x07: fixed_params_ = 0; terminator_ = EOT; break;
-    case 0x14: fixed_params_ = 0; terminator_ = EOT; var_list_.clear(); break;
-    case 0x80:
-    case 0x81: fixed_params_ = 0; terminator_ = ETX; break;
-    case 0x7F:
+    case fc_system_parameters: fixed_params_ = 0; terminator_ = EOT; break;
+    case fc_block_info: fixed_params_ = 2; terminator_ = EOT; break;
+    case fc_memory_read: fixed_params_ = wide ? 8 : 4; terminator_ = EOT; break;
+    case fc_memory_write: fixed_params_ = wide ? 8 : 2; terminator_ = EOT; open_data_ = true; break;
+    case fc_block_read: fixed_params_ = 2; terminator_ = ETX; break;
+    case fc_block_write:
+    case fc_block_overwrite: fixed_params_ = 4; terminator_ = ETX; break;
+    case fc_block_delete: fixed_params_ = 2; terminator_ = ETX; break;
+    case fc_block_directory: fixed_params_ = 1; terminator_ = EOT; break;
+    case fc_compress: fixed_params_ = 0; terminator_ = EOT; break;
+    case fc_control_telegram: fixed_params_ = 0; terminator_ = EOT; var_list_.clear(); break;
+    case fc_start_job:
+    case fc_end_job: fixed_params_ = 0; terminator_ = ETX; break;
+    case fc_dial:
         if (!config_.modem) {
             violation("a function byte (dialling needs --modem)", c);
             return;
@@ -355,13 +327,13 @@ void PlcProtocol::finish_params(std::uint8_t terminator, Answer& out)
                   terminator);
         return;
     }
-    if (params_.size() < fixed_params_ && fc_ != 0x14) {
+    if (params_.size() < fixed_params_ && fc_ != fc_control_telegram) {
         violation("parameter byte " + std::to_string(params_.size() + 1) + " of "
                       + std::to_string(fixed_params_) + " before the DLE",
                   terminator);
         return;
     }
-    build_plan(terminator);
+    build_plan();
     if (phase_ == Phase::abandoned)
         return;
     phase_ = Phase::plan;
@@ -373,196 +345,13 @@ std::uint32_t PlcProtocol::param_word(std::size_t at) const
     return std::uint32_t(params_[at]) << 8 | params_[at + 1];
 }
 
-void PlcProtocol::push_send(std::vector<std::uint8_t> bytes, Step::Tag tag)
+std::uint32_t PlcProtocol::param_address(std::size_t n) const
 {
-    Step s{Step::send, std::move(bytes), tag};
-    plan_.push_back(std::move(s));
+    if (mem_.cpu().addr_mode == 0x14)
+        return param_word(4 * n) << 16 | param_word(4 * n + 2);
+    return param_word(2 * n);
 }
 
-void PlcProtocol::push_expect(std::uint8_t c, const char* what)
-{
-    Step s{Step::expect, {c}};
-    s.what = what;
-    plan_.push_back(std::move(s));
-}
-
-void PlcProtocol::push_ack_expected()
-{
-    push_expect(DLE, "DLE of the link's DLE ACK");
-    push_expect(ACK, "ACK after the link's DLE");
-}
-
-void PlcProtocol::push_closing(std::uint8_t code)
-{
-    push_send({STX});
-    push_ack_expected();
-    std::vector<std::uint8_t> tele;
-    append_doubled(tele, {code});
-    tele.push_back(DLE);
-    tele.push_back(EOT);
-    push_send(tele, Step::code);
-    push_ack_expected();
-    if (is_error_code(code))
-        push_closing(code_end); // after an error the PLC ends the dialogue
-}
-
-void PlcProtocol::push_data_answer(const std::vector<std::uint8_t>& head, const std::vector<std::uint8_t>& data)
-{
-    push_send({STX});
-    push_ack_expected();
-    // Status and header bytes travel as they are; only the data are doubled.
-    std::vector<std::uint8_t> tele = head;
-    append_doubled(tele, data);
-    tele.push_back(DLE);
-    tele.push_back(ETX);
-    push_send(tele);
-    push_ack_expected();
-}
-
-void PlcProtocol::build_plan(std::uint8_t)
-{
-    plan_.clear();
-    const CpuModel& cpu = mem_.cpu();
-    const bool wide = cpu.addr_mode == 0x14;
-    push_send({DLE, ACK}, Step::ack);
-    switch (fc_) {
-    case 0x18:
-        push_data_answer({0}, mem_.system_parameters());
-        push_closing(code_end);
-        break;
-    case 0x1A: {
-        const DataBlock* b = mem_.block(params_[0], params_[1]);
-        if (b)
-            push_data_answer({0}, mem_.block_info(*b, params_[0], params_[1]));
-        else
-            push_data_answer({error_no_block}, {});
-        push_closing(code_end);
-        break;
-    }
-    case 0x04: {
-        const std::uint32_t start = wide ? param_word(0) << 16 | param_word(2) : param_word(0);
-        const std::uint32_t end = wide ? param_word(4) << 16 | param_word(6) : param_word(2);
-        std::vector<std::uint8_t> data = mem_.read_range(start, end);
-        if (data.empty()) {
-            violation("an end address after the start address", params_.back());
-            return;
-        }
-        std::vector<std::uint8_t> head = {0};
-        if (config_.addresses_in_read_header)
-            head.insert(head.end(), params_.begin(), params_.end());
-        else
-            head.resize(1 + fixed_params_, 0);
-        push_data_answer(head, data);
-        push_closing(code_end);
-        break;
-    }
-    case 0x03: {
-        const std::uint32_t start = wide ? param_word(0) << 16 | param_word(2) : param_word(0);
-        std::vector<std::uint8_t> data(params_.begin() + fixed_params_, params_.end());
-        const bool in_words = cpu.word_memory && !mem_.byte_addressed(start);
-        if (data.empty() || (in_words && data.size() % 2)) {
-            violation(in_words ? "an even number of data bytes" : "data bytes", DLE);
-            return;
-        }
-        if (wide) {
-            const std::uint32_t end = param_word(4) << 16 | param_word(6);
-            if (read_units(cpu, start, end) * unit_size(cpu) != data.size()) {
-                violation(std::to_string(read_units(cpu, start, end) * unit_size(cpu))
-                              + " data bytes for the end address, not " + std::to_string(data.size()),
-                          DLE);
-                return;
-            }
-        }
-        if (cpu.byte_area_words && mem_.byte_area(start) >= 0) {
-            for (std::size_t i = 0; i < data.size(); i += 2)
-                if (data[i] != cpu.filler) {
-                    violation("the filler byte " + hex(cpu.filler) + " at data position " + std::to_string(i + 1),
-                              data[i]);
-                    return;
-                }
-        }
-        mem_.write_bytes(start, data);
-        push_closing(code_end);
-        break;
-    }
-    case 0x06: {
-        const DataBlock* b = mem_.block(params_[0], params_[1]);
-        if (b)
-            push_data_answer({0}, mem_.read_units(b->data_unit, b->words * (cpu.word_memory ? 1 : 2)));
-        else
-            push_data_answer({error_no_block}, {});
-        push_closing(code_end);
-        break;
-    }
-    case 0x05:
-    case 0x08: {
-        const std::uint8_t type = params_[0], number = params_[1];
-        const std::uint16_t words = std::uint16_t(param_word(2));
-        push_closing(config_.block_write_first_code);
-        push_expect(STX, "STX before the block's data");
-        push_send({DLE, ACK}, Step::ack);
-        push_expect(0x00, "NUL before the block's data");
-        Step collect(Step::collect);
-        collect.count = std::size_t(words) * 2;
-        collect.action = [this, type, number, words](const std::vector<std::uint8_t>& data) {
-            if (!mem_.add_block(type, number, words))
-                return;
-            mem_.write_bytes(mem_.block(type, number)->data_unit, data);
-        };
-        plan_.push_back(std::move(collect));
-        push_send({DLE, ACK}, Step::ack);
-        push_closing(code_end);
-        break;
-    }
-    case 0x09:
-        push_closing(mem_.delete_block(params_[0], params_[1]) ? code_end : error_no_block);
-        break;
-    case 0x1B: {
-        std::vector<std::uint8_t> dir;
-        for (const auto& [key, b] : mem_.blocks())
-            if (key.first == params_[0])
-                dir.insert(dir.end(), {key.second, 0, std::uint8_t((b.words + 5) >> 8), std::uint8_t(b.words + 5)});
-        push_data_answer({0}, dir);
-        push_closing(code_end);
-        break;
-    }
-    case 0x07:
-    case 0x14:
-    case 0x81:
-        push_closing(code_end);
-        break;
-    case 0x80: {
-        // Three header bytes, then per variable three bytes and its value: one
-        // byte for inputs, outputs and flags, a pad and the word otherwise.
-        std::vector<std::uint8_t> data = {0, 0, 0};
-        for (const auto& [code, unit] : var_list_) {
-            data.insert(data.end(), {std::uint8_t(code), 0, 0});
-            const std::uint64_t a = mem_.byte_address(unit);
-            if (code <= '2') {
-                data.push_back(mem_.byte_at(a + (cpu.byte_area_words ? 1 : 0)));
-            } else {
-                data.insert(data.end(), {0, mem_.byte_at(a), mem_.byte_at(a + 1)});
-            }
-        }
-        push_send({STX});
-        push_ack_expected();
-        std::vector<std::uint8_t> tele;
-        append_doubled(tele, data);
-        tele.push_back(DLE);
-        tele.push_back(ETX);
-        push_send(tele);
-        push_ack_expected();
-        break;
-    }
-    case 0x7F:
-        if (params_.size() < 3 || params_[params_.size() - 2] != CR || params_.back() != LF) {
-            violation("a number ending in CR LF", params_.empty() ? 0 : params_.back());
-            return;
-        }
-        push_send({NAK}); // the adapter's sign that the line is connected
-        break;
-    }
-}
 
 bool PlcProtocol::send(Step& s, Answer& out)
 {
@@ -625,7 +414,7 @@ void PlcProtocol::run_sends(Answer& out)
             std::string line = request_name() + " done";
             for (std::size_t i = 0; i < fixed_params_ && i < params_.size(); ++i)
                 line += " " + hex(params_[i]).substr(2);
-            if (params_.size() > fixed_params_ && fc_ != 0x14)
+            if (params_.size() > fixed_params_ && fc_ != fc_control_telegram)
                 line += ", " + std::to_string(params_.size() - fixed_params_) + " data bytes";
             on_note_(line);
         }

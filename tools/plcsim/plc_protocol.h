@@ -77,7 +77,17 @@ private:
     void take_plan(std::uint8_t c, Answer& out);
     void take_channel(std::uint8_t c, Answer& out);
     void finish_params(std::uint8_t terminator, Answer& out);
-    void build_plan(std::uint8_t terminator);
+    // What the PLC answers once a request's parameters are in, by its kind;
+    // each after the DLE ACK that takes the parameters.
+    void build_plan();
+    void plan_block_info();
+    void plan_memory_read();
+    void plan_memory_write();
+    void plan_block_read();
+    void plan_block_write();
+    void plan_block_directory();
+    void plan_job_values();
+    void plan_dial();
     void run_sends(Answer& out);
     bool send(Step& s, Answer& out);
 
@@ -100,6 +110,9 @@ private:
     std::string request_name() const;
 
     std::uint32_t param_word(std::size_t at) const;
+    // Address n (0 start, 1 end) among the parameters: a word, or two in
+    // address mode 0x14.
+    std::uint32_t param_address(std::size_t n) const;
     std::size_t variable_address_bytes() const;
     void take_address_byte(std::uint8_t c);
 

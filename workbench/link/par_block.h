@@ -34,6 +34,7 @@ inline constexpr const char* tool_file_name = "REVE.ZIV";
 inline constexpr std::size_t tool_header_size = 53;
 inline constexpr std::size_t tool_signature_offset = 4;
 inline constexpr std::size_t tool_signature_length = 30;
+inline constexpr std::size_t tool_busy_offset = 52;
 inline constexpr char tool_signature[] = "TELVORA QRS 604 V30 by  <ZN>  ";
 static_assert(sizeof tool_signature == tool_signature_length + 1);
 

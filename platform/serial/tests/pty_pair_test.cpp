@@ -1,4 +1,5 @@
 #include "line_config.h"
+#include "line_wake.h"
 #include "pty_pair.h"
 #include "serial_line.h"
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -157,4 +159,24 @@ TEST(SerialLine, WakeDescriptorEndsTheWait)
     EXPECT_EQ(serial_wait(pty.master(), 5000, pipe_fd[0]), static_cast<unsigned>(wait_wake));
     close(pipe_fd[0]);
     close(pipe_fd[1]);
+}
+
+TEST(SerialLine, LineWakeEndsOneWaitUntilCleared)
+{
+    PtyPair pty;
+    ASSERT_EQ(pty.open(), 0);
+    LineWake wake;
+    ASSERT_TRUE(wake.valid());
+    // Given before the wait: the wait ends at once, and again until cleared.
+    wake.wake();
+    wake.wake();
+    EXPECT_EQ(serial_wait(pty.master(), 5000, wake.fd()), static_cast<unsigned>(wait_wake));
+    EXPECT_EQ(serial_wait(pty.master(), 5000, wake.fd()), static_cast<unsigned>(wait_wake));
+    wake.clear();
+    EXPECT_EQ(serial_wait(pty.master(), 10, wake.fd()), static_cast<unsigned>(wait_nothing));
+    // Given by another thread while the wait runs; the wait takes it.
+    std::thread waker([&] { wake.wake(); });
+    EXPECT_EQ(serial_wait(pty.master(), 20000, wake), static_cast<unsigned>(wait_wake));
+    waker.join();
+    EXPECT_EQ(serial_wait(pty.master(), 10, wake), static_cast<unsigned>(wait_nothing));
 }
