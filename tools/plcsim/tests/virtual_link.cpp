@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -16,26 +13,16 @@ VirtualLink* serving = nullptr;
 } // namespace
 
 PlcLine::PlcLine(VirtualClock& clock, PlcProtocol& plc, std::mutex& guard, bool paced)
-    : VirtualLine(clock), plc_(plc), guard_(guard), paced_(paced),
-      release_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : VirtualLine(clock), plc_(plc), guard_(guard), paced_(paced)
 {
-}
-
-PlcLine::~PlcLine()
-{
-    ::close(release_fd_);
 }
 
 void PlcLine::hold(bool on)
 {
-    {
-        std::lock_guard l(m_);
-        held_ = on;
-    }
-    if (!on) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t w = ::write(release_fd_, &one, sizeof one);
-    }
+    std::lock_guard l(m_);
+    held_ = on;
+    if (!on)
+        woke_.notify_all();
 }
 
 // Everything that has arrived, as a serial port gives it.
@@ -88,37 +75,23 @@ void PlcLine::write(std::uint8_t c)
     }
 }
 
-unsigned PlcLine::wait(int timeout_ms, int wake_fd)
+unsigned PlcLine::wait(int timeout_ms)
 {
-    pollfd p[2] = {{wake_fd, POLLIN, 0}, {release_fd_, POLLIN, 0}};
-    {
-        std::lock_guard l(m_);
-        touched();
-        if (::poll(p, 1, 0) > 0)
-            return wake_ready;
-        if (!held_ && timeout_ms >= 0) {
-            // Waiting for the PLC: time moves on to its next character or
-            // to the end of the wait, whichever comes first.
-            const std::int64_t until = clock_.ns() + nanoseconds(milliseconds(timeout_ms)).count();
-            if (!arrivals_.empty() && arrivals_.front().at <= until) {
-                clock_.advance_to(arrivals_.front().at);
-                return line_ready;
-            }
-            clock_.advance_to(until);
-            return 0;
-        }
-        if (!held_ && !arrivals_.empty() && arrivals_.front().at <= clock_.ns())
-            return line_ready;
-        blocking();
-    }
-    ::poll(p, 2, -1);
-    if (p[1].revents & POLLIN) {
-        std::uint64_t count;
-        [[maybe_unused]] const ssize_t r = ::read(release_fd_, &count, sizeof count);
-    }
-    std::lock_guard l(m_);
+    std::unique_lock l(m_);
+    const bool arrived = !arrivals_.empty() && arrivals_.front().at <= clock_.ns();
+    if (!held_ && (timeout_ms >= 0 || arrived))
+        return wait_locked(l, timeout_ms);
+    // Idle with nothing arrived, time stands still: the wait lasts for real
+    // until the driver is woken. Held, it also ends with nothing when the
+    // line is let go.
+    const bool held = held_;
+    touched();
+    blocking();
+    woke_.wait(l, [&] { return woken_ || (held && !held_); });
     unblocked();
-    return (p[0].revents & POLLIN) ? wake_ready : 0u;
+    const bool woken = woken_;
+    woken_ = false;
+    return woken ? wake_ready : 0u;
 }
 
 bool VirtualLink::start(SimOptions options, std::string& error)

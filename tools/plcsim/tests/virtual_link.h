@@ -23,7 +23,6 @@
 class PlcLine : public VirtualLine {
 public:
     PlcLine(VirtualClock& clock, PlcProtocol& plc, std::mutex& guard, bool paced);
-    ~PlcLine() override;
 
     // While held, nothing arrives and the driver's waits last for real:
     // a request stays running until the line is let go.
@@ -32,14 +31,13 @@ public:
     std::size_t read(std::uint8_t* buf, std::size_t n) override;
     std::size_t pending() override;
     void write(std::uint8_t c) override;
-    unsigned wait(int timeout_ms, int wake_fd) override;
+    unsigned wait(int timeout_ms) override;
 
 private:
     PlcProtocol& plc_;
     std::mutex& guard_;
     const bool paced_;
     bool held_ = false;
-    int release_fd_ = -1;  // ends a held wait
 };
 
 class VirtualLink {
