@@ -16,7 +16,7 @@ SimulatedCard* PlaceArmAtInitialPosition()
     card->set_config(SimulatedArm(start));
     for (int i = 1; i <= nMotors; ++i) Robot.qSteps[i] = start[std::size_t(i - 1)];
     Robot.PositionVerified = 1;
-    Mode = 1;
+    Mode = RealRobot;
     return card;
 }
 

@@ -11,12 +11,10 @@
 #include "diagram.h"
 #include "fonts/fonts.h"
 #include "fpl_reader.h"
-#include "input_source.h"
 #include "monitoring.h"
 #include "monitoring_parts.h"
 #include "project.h"
 #include "raster/bgi.h"
-#include "timer_tick.h"
 
 namespace {
 
@@ -60,9 +58,9 @@ void SamplingStep(benchmark::State& state)
     FlgInit = FlgReset = 1;
     for (auto _ : state) {
         record_infer(rec);
-        zahlen_anz(rec);
-        bars_show(xk);
-        verlauf_anzeige(rec, idx1, idx2, odx1);
+        zahlen_anz(ring[rec], out);
+        bars_show(out, xk);
+        verlauf_anzeige(ring[rec], out, idx1, idx2, odx1);
         FlgInit = FlgReset = 0;
         rec = (rec + 1) % RING_SIZE;
     }

@@ -125,7 +125,7 @@ void BM_Simulate(benchmark::State& state)
     }
     AttachCard(nullptr);
     SimOnlyMode = 1;
-    Mode = 0;
+    Mode = VirtualRobot;
     TimeScaling = 2;
     ImageCanvas view(640, 480), chart(480, 360);
     Move.Draw(chart);

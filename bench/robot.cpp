@@ -81,6 +81,7 @@ bool LoadSampleRobot()
         Robot.ScnDefined = std::int16_t(loaded);
         for (int i = 1; i <= nMotors; ++i)
             Robot.vq[i] = Robot.q0[i];
+        Robot.UpdatePose();
     }
     return loaded == 1;
 }
@@ -99,10 +100,10 @@ TThreeDSolid* RobotSolid(benchmark::State& state)
         state.SkipWithError("sample robot or scenery not found (run from the source root)");
         return nullptr;
     }
-    Robot.Rendering = 1;
+    Robot.Rendering = SolidRendering;
     SetRobotView(ViewEyes()[0], Width, Height);
     ImageCanvas dc(Width, Height);
-    Robot.Draw(dc, Width, Height, 1);
+    Robot.Draw(dc, Width, Height, DrawWhole);
     return Robot.RbtRendSolid.get();
 }
 
@@ -125,7 +126,7 @@ void Paint(benchmark::State& state, TThreeDSolid& solid, bool sorted)
     const std::vector<const TRIANGLE*> unsorted = Unsorted(solid);
     for (auto _ : state) {
         if (sorted) {
-            solid.View(dc, 1);
+            solid.View(dc, CanvasPenLines);
         } else {
             for (const TRIANGLE* t : unsorted)
                 solid.DisplayTriangle(dc, *t);
@@ -177,14 +178,14 @@ void BM_RobotFourWireframeViews(benchmark::State& state)
         state.SkipWithError("sample robot or scenery not found (run from the source root)");
         return;
     }
-    Robot.Rendering = 0;
+    Robot.Rendering = Wireframe;
     std::vector<std::unique_ptr<ImageCanvas>> views;
     for (int v = 0; v < 4; ++v)
         views.push_back(std::make_unique<ImageCanvas>(320, 240));
     for (auto _ : state) {
         for (int v = 0; v < 4; ++v) {
             SetRobotView(ViewEyes()[v], 320, 240);
-            Robot.Draw(*views[v], 320, 240, 1);
+            Robot.Draw(*views[v], 320, 240, DrawWhole);
         }
     }
 }
@@ -199,7 +200,7 @@ void BM_RobotFourTracedViews(benchmark::State& state)
     }
     Move.Defined = 1;
     TraceVisible = 1;
-    Robot.Rendering = 0;
+    Robot.Rendering = Wireframe;
     std::vector<std::unique_ptr<ImageCanvas>> views;
     for (int v = 0; v < 4; ++v)
         views.push_back(std::make_unique<ImageCanvas>(320, 240));
@@ -207,7 +208,7 @@ void BM_RobotFourTracedViews(benchmark::State& state)
     for (auto _ : state) {
         for (int v = 0; v < 4; ++v) {
             SetRobotView(ViewEyes()[v], 320, 240);
-            Robot.Draw(*views[v], 320, 240, 1);
+            Robot.Draw(*views[v], 320, 240, DrawWhole);
             points = DrawMoveTrace(*views[v])->Path().Points.size();
         }
     }

@@ -17,7 +17,7 @@ void RecordPhases(PassRecorder& clock, std::int64_t& passes)
 bool ArmAtInitialPosition()
 {
     if (!Robot.Defined || !Move.Defined || !PlaceArmAtInitialPosition()) return false;
-    MoveMode = 1;
+    MoveMode = PlaybackCommand;
     return true;
 }
 
@@ -41,6 +41,6 @@ double LastFrameRate()
 
 void VirtualPlayback()
 {
-    Mode = 0;
-    MoveMode = 1;
+    Mode = VirtualRobot;
+    MoveMode = PlaybackCommand;
 }

@@ -9,6 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (robot.OpenRobot(path.c_str()) == 0) {
         robot.Defined = 1;
         for (int i = 1; i <= nMotors; ++i) robot.vq[i] = robot.q0[i];
+        robot.UpdatePose();
         DrawBothWays(robot);
     }
     return 0;

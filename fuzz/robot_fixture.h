@@ -43,6 +43,7 @@ inline void LoadFixtureRobot(RobotClass& robot)
     if (robot.OpenRobot(path.c_str()) == 0) {
         robot.Defined = 1;
         for (int i = 1; i <= nMotors; ++i) robot.vq[i] = robot.q0[i];
+        robot.UpdatePose();
     }
 }
 
@@ -53,8 +54,8 @@ inline void DrawBothWays(RobotClass& robot)
     robot.SetCamera(VECTOR{-900, -1200, 900}, VECTOR{0, 0, 400});
     robot.UpdateWinExt(320, 240);
     robot.SetEye();
-    for (std::int16_t rendering : {0, 1}) {
+    for (std::int16_t rendering : {Wireframe, SolidRendering}) {
         robot.Rendering = rendering;
-        robot.Draw(canvas, 320, 240, 1);
+        robot.Draw(canvas, 320, 240, DrawWhole);
     }
 }

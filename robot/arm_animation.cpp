@@ -41,10 +41,10 @@ ArmAnimation::ArmAnimation(Canvas& view, const VECTOR& from, const VECTOR& at, b
     const int width = view.width(), height = view.height();
     Camera();
     background_ = view.create_bitmap(width, height);
-    if (axes) Robot.Axes->View(*background_, 3);
-    if (Robot.ScnDefined) Robot.ScnWireFrame->View(*background_, 1);
-    Robot.InitialSystem->View(*background_, 2);
-    Robot.BasWireFrame->View(*background_, 1);
+    if (axes) Robot.Axes->View(*background_, BlueDashDotLines);
+    if (Robot.ScnDefined) Robot.ScnWireFrame->View(*background_, CanvasPenLines);
+    Robot.InitialSystem->View(*background_, RedLines);
+    Robot.BasWireFrame->View(*background_, CanvasPenLines);
     trace_ = DrawMoveTrace(*background_);
     work_ = view.create_bitmap(width, height);
     const Rect whole{0, 0, width, height};
@@ -67,8 +67,8 @@ Rect ArmAnimation::Frame()
     Copy(*work_, *background_, old_);
     // Moving, the arm is always a wireframe.
     const std::int16_t rendering = Robot.Rendering;
-    Robot.Rendering = 0;
-    Robot.Draw(*work_, std::int16_t(work_->width()), std::int16_t(work_->height()), 0);
+    Robot.Rendering = Wireframe;
+    Robot.Draw(*work_, std::int16_t(work_->width()), std::int16_t(work_->height()), DrawMoving);
     Robot.Rendering = rendering;
     const Rect drawn = Pixels(ArmRect, *work_);
     const Rect changed = Union(old_, drawn);

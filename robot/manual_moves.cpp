@@ -34,6 +34,7 @@ PHASESTRUCT& OnePhase(float seconds)
 
 void Redraw()
 {
+    Robot.UpdatePose();
     if (Display.redraw) Display.redraw();
 }
 
@@ -80,7 +81,7 @@ void Home()
 
 void TakeInitialPosition()
 {
-    if (Mode == 0) {
+    if (Mode == VirtualRobot) {
         for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.q0[i];
         Redraw();
         return;
@@ -112,7 +113,7 @@ void ManuallyMoveMotor(std::uint16_t motor, std::uint16_t up)
     if (motor < 1 || motor > nMotors) return;
     Time = 0;
     PHASESTRUCT& phase = OnePhase(ManualStepSeconds);
-    if (Mode == 1) {
+    if (Mode == RealRobot) {
         if (!Robot.PositionVerified) {
             alerts().exclamation("The real robot's position is unknown\nUnable to command any real movement");
             return;
@@ -131,7 +132,7 @@ void ManuallyMoveMotor(std::uint16_t motor, std::uint16_t up)
         goal = std::min(goal + step, Robot.JointToSteps(m, Robot.JointMax[m]));
     else
         goal = std::max(goal - step, Robot.JointToSteps(m, Robot.JointMin[m]));
-    if (Mode == 1)
+    if (Mode == RealRobot)
         ManualMove.Execute();
     else
         Robot.vq[m] = Robot.StepsToJoint(m, goal);

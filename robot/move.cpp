@@ -245,7 +245,7 @@ int MoveClass::OpenMove(const char* MoveFileName)
                 break;
             case Statement::MoveJoint:
             case Statement::MoveJoints:
-                if (Robot.TypeOfJoint[i] == 0) value *= DegToRad;
+                if (Robot.TypeOfJoint[i] == RotaryJoint) value *= DegToRad;
                 // The built-in robot's joint 2 converts non-linearly.
                 if (Robot.IsQuorvel() && i == 2)
                     T = Robot.JointToSteps(2, Robot.StepsToJoint(2, std::int32_t(P)) + value);
@@ -254,7 +254,7 @@ int MoveClass::OpenMove(const char* MoveFileName)
                 break;
             case Statement::SetJoint:
             case Statement::SetJoints:
-                if (Robot.TypeOfJoint[i] == 0) value *= DegToRad;
+                if (Robot.TypeOfJoint[i] == RotaryJoint) value *= DegToRad;
                 T = Robot.JointToSteps(m, value + Robot.JointZero[i]);
                 break;
             case Statement::GotoStart:

@@ -140,6 +140,7 @@ std::int64_t BasicLoop(std::int16_t Delay, std::int16_t Test)
         // rest of the pass, after its pulses.
         if (Display.progress && start - last_progress >= ProgressNs) {
             last_progress = start;
+            Robot.UpdatePose();
             Display.progress();
         } else {
             ServeIfDue(start);

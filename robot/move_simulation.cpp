@@ -24,7 +24,7 @@ constexpr double MaxFrameRate = 60;
 void ShowTime(float t)
 {
     Time = t;
-    if (Display.info) Robot.PrintPos(*Display.info, Display.info_width, Display.info_height);
+    if (Display.info) Robot.PrintPos(*Display.info, Display.info_width, Display.info_height, Move.FullTime);
 }
 
 }  // namespace
@@ -60,6 +60,7 @@ void MoveClass::Simulate(Canvas& view, const VECTOR& from, const VECTOR& at, Can
         ++frames;
         CalculatePosition(t);
         for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.aq[i];
+        Robot.UpdatePose();
         arm.Travel(t);
         if (now - lastRows >= PositionRowsNs) {
             lastRows = now;

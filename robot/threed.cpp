@@ -175,10 +175,10 @@ void TThreeD::ClipAndDraw(Canvas& dc, double x1, double y1, double z1,
     ArmRect.bottom = std::int16_t(std::max({int(ArmRect.bottom), p1.y, p2.y}));
 
     Pen previous;
-    const bool own_pen = style == 2 || style == 3;
-    if (style == 2)
+    const bool own_pen = style == RedLines || style == BlueDashDotLines;
+    if (style == RedLines)
         previous = dc.set_pen({PenStyle::Solid, 1, Rgb(255, 0, 0)});
-    else if (style == 3)
+    else if (style == BlueDashDotLines)
         previous = dc.set_pen({PenStyle::DashDot, 1, Rgb(0, 0, 255)});
     dc.move_to(p1.x, p1.y);
     dc.line_to(p2.x, p2.y);

@@ -27,6 +27,11 @@ struct RECT16 {
 // every drawn edge enlarges it.
 extern RECT16 ArmRect;
 
+// Line styles of TThreeD::View.
+constexpr std::int16_t CanvasPenLines = 1;  // the canvas's pen
+constexpr std::int16_t RedLines = 2;        // solid red pen
+constexpr std::int16_t BlueDashDotLines = 3;
+
 // Truncates toward zero into a 16-bit screen coordinate, saturating values
 // out of range (points far off screen or behind the eye).
 std::int16_t ToScreen16(double value);
@@ -59,7 +64,7 @@ public:
                      Point& p1, Point& p2, std::int16_t style);
     void ViewLine(Canvas& dc, const VECTOR& a, const VECTOR& b,
                   Point& p1, Point& p2, std::int16_t style);
-    // Style 2: solid red pen, 3: dash-dot blue pen, otherwise the canvas's pen.
+    // Draws the object's lines in a style below.
     virtual void View(Canvas& dc, std::int16_t style);
 
     double A, B;

@@ -1,6 +1,5 @@
 #include "child_windows.h"
 
-#include "mdi_client.h"
 #include "window_paint.h"
 
 #include <QCloseEvent>
@@ -12,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-ChildWindow::ChildWindow(MyMDIClient& client, ChildKind kind) : client_(client), kind_(kind)
+ChildWindow::ChildWindow(ChildHost& client, ChildKind kind) : client_(client), kind_(kind)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -111,7 +110,7 @@ void ChildWindow::closeEvent(QCloseEvent* event)
     }
 }
 
-ViewWindow::ViewWindow(MyMDIClient& client, ChildKind kind, const VECTOR& from)
+ViewWindow::ViewWindow(ChildHost& client, ChildKind kind, const VECTOR& from)
     : ChildWindow(client, kind), FromPoint(from)
 {
 }

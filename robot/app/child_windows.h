@@ -5,19 +5,39 @@
 
 #include "image_canvas.h"
 #include "layout.h"
+#include "station_dialogs.h"
 #include "vector.h"
 
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
-class MyMDIClient;
+class ChildWindow;
+class QKeyEvent;
 class QMdiSubWindow;
+
+// What a child needs of the client area that holds it.
+class ChildHost {
+public:
+    // Places a child as the layout says.
+    virtual void LayOut(ChildWindow& child) = 0;
+    // A long operation runs: the children only show their images.
+    virtual bool Busy() const = 0;
+    // The program is ending: the children may close.
+    virtual bool Exiting() const = 0;
+    // A key pressed in a child; true when the client took it.
+    virtual bool KeyPressed(const QKeyEvent& event) = 0;
+    virtual bool Box(BoxKind kind, const std::string& text, const std::string& caption) = 0;
+
+protected:
+    ~ChildHost() = default;
+};
 
 class ChildWindow : public QWidget {
 public:
-    ChildWindow(MyMDIClient& client, ChildKind kind);
+    ChildWindow(ChildHost& client, ChildKind kind);
 
     ChildKind Kind() const { return kind_; }
     QMdiSubWindow* Frame() const;
@@ -40,7 +60,7 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void closeEvent(QCloseEvent*) override;
 
-    MyMDIClient& client_;
+    ChildHost& client_;
 
 private:
     ChildKind kind_;
@@ -50,7 +70,7 @@ private:
 
 class ViewWindow : public ChildWindow {
 public:
-    ViewWindow(MyMDIClient& client, ChildKind kind, const VECTOR& from);
+    ViewWindow(ChildHost& client, ChildKind kind, const VECTOR& from);
 
     VECTOR FromPoint;
     VECTOR AtPoint{0, 0, 400};
@@ -62,7 +82,7 @@ protected:
 
 class MovementWindow : public ChildWindow {
 public:
-    explicit MovementWindow(MyMDIClient& client) : ChildWindow(client, ChildKind::Move) {}
+    explicit MovementWindow(ChildHost& client) : ChildWindow(client, ChildKind::Move) {}
 
 protected:
     void RenderInto(Canvas& dc) override;
@@ -70,7 +90,7 @@ protected:
 
 class InfoWindow : public ChildWindow {
 public:
-    explicit InfoWindow(MyMDIClient& client) : ChildWindow(client, ChildKind::Information) {}
+    explicit InfoWindow(ChildHost& client) : ChildWindow(client, ChildKind::Information) {}
 
 protected:
     void RenderInto(Canvas& dc) override;

@@ -139,7 +139,7 @@ void MyMDIClient::Command(int id)
         break;
     case Cm::Rendering:
         if (Robot.Defined) {
-            Robot.Rendering = std::int16_t(1 - Robot.Rendering);
+            Robot.Rendering = Robot.Rendering == Wireframe ? SolidRendering : Wireframe;
             RedrawViews();
         }
         break;
@@ -156,7 +156,7 @@ void MyMDIClient::Command(int id)
     case Cm::WorkingMode: CmWorkingMode(); break;
     case Cm::CommandMode:
         if (Robot.Defined) {
-            MoveMode = std::int16_t(1 - MoveMode);
+            MoveMode = MoveMode == ManualCommand ? PlaybackCommand : ManualCommand;
             RedrawInfo();
         }
         break;
@@ -197,6 +197,7 @@ bool MyMDIClient::LoadRobotFile(const std::string& path)
     ChildrenExist = 1;
     Robot.Defined = 1;
     PlaceSimulatedArm();
+    Robot.UpdatePose();
     if (!SimOnlyMode) refresh_.start(int(std::lround(RefreshPeriod)));
     RedrawChildren();
     return true;
@@ -455,6 +456,7 @@ void MyMDIClient::LongOperation(const char* stopped, Operation operation)
         operation();
     }
     busy_ = false;
+    Robot.UpdatePose();
     Display.progress = nullptr;
     for (auto& arm : arms_) arm.reset();
     const bool wasStopped = StopRequested;
@@ -471,7 +473,7 @@ void MyMDIClient::ShowMotion()
     const std::size_t part = motion_part_++ % (views_.size() + 1);
     if (part == views_.size()) {
         ImageCanvas& image = info_->Image();
-        Robot.PrintPos(image, image.width(), image.height());
+        Robot.PrintPos(image, image.width(), image.height(), Move.FullTime);
         // The position rows, and the switch panel when a lamp changed: the
         // less goes to the screen, the sooner the next window can go.
         const InfoRows rows(image.width(), image.height());
@@ -502,12 +504,12 @@ void MyMDIClient::CmExecute()
         Box(BoxKind::Plain, "You have to load a move before executing it !", ProgramTitle);
         return;
     }
-    if (MoveMode == 0) {
+    if (MoveMode == ManualCommand) {
         Box(BoxKind::Plain, "Command mode is currently set to manual.\nTurn it to playback and try again.",
             ProgramTitle);
         return;
     }
-    if (Mode == 1) {
+    if (Mode == RealRobot) {
         LongOperation("The move was stopped.", [this] {
             Display.progress = [this] { ShowMotion(); };
             RunMove();
@@ -596,7 +598,7 @@ void MyMDIClient::CmViewPoint(int id)
 
 void MyMDIClient::CmSpeed(bool increase)
 {
-    if (!ChildrenExist || MoveMode != 0) return;
+    if (!ChildrenExist || MoveMode != ManualCommand) return;
     const int n = 2000 / std::max<int>(KeySpeed, 1);
     if (increase && n > 1) KeySpeed = std::int16_t(2000 / (n - 1));
     if (!increase && n < 10) KeySpeed = std::int16_t(2000 / (n + 1));
@@ -610,7 +612,8 @@ void MyMDIClient::CmWorkingMode()
         Box(BoxKind::Plain, "Sorry, the program is locked in simulation mode.", ProgramTitle);
         return;
     }
-    Mode = std::int16_t(1 - Mode);
+    Mode = Mode == VirtualRobot ? RealRobot : VirtualRobot;
+    Robot.UpdatePose();
     RedrawViews();
     RedrawInfo();
 }
@@ -638,7 +641,8 @@ void MyMDIClient::CmCopyPosition()
         return;
     }
     for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.StepsToJoint(std::uint8_t(i), Robot.qSteps[i]);
-    if (Mode == 0) {
+    Robot.UpdatePose();
+    if (Mode == VirtualRobot) {
         RedrawViews();
         RedrawInfo();
     }
@@ -722,7 +726,7 @@ bool MyMDIClient::CanClose()
             Box(BoxKind::Question,
                 "Before exiting, it is suggested\nto return the robot to it's initial position.\nDo you wish to do so ?",
                 ProgramTitle)) {
-            Mode = 1;
+            Mode = RealRobot;
             RunInitialPositionShown();
         }
         refresh_.stop();
@@ -762,7 +766,7 @@ void MyMDIClient::CheckKey(char32_t ch)
 {
     int motor;
     bool up;
-    if (!Robot.Defined || MoveMode != 0 || !MotorKey(ch, motor, up)) return;
+    if (!Robot.Defined || MoveMode != ManualCommand || !MotorKey(ch, motor, up)) return;
     Hourglass hourglass;
     Jog(motor, up);
 }

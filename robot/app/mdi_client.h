@@ -20,7 +20,7 @@
 
 class MoveEditor;
 
-class MyMDIClient : public QMdiArea {
+class MyMDIClient : public QMdiArea, public ChildHost {
 public:
     explicit MyMDIClient(StationDialogs& dialogs, QWidget* parent = nullptr);
     ~MyMDIClient() override;
@@ -38,17 +38,17 @@ public:
     bool CanClose();
 
     // A key pressed in the client or a child; true when it was taken.
-    bool KeyPressed(const QKeyEvent& event);
+    bool KeyPressed(const QKeyEvent& event) override;
     // Characters typed in the client or a child; true when any was taken.
     bool TypedText(const QString& text);
     void CheckSurprise(char32_t ch);
     void CheckKey(char32_t ch);
 
     // Places a child as the layout flags say, without activating it.
-    void LayOut(ChildWindow& child);
-    bool Busy() const { return busy_; }
-    bool Exiting() const { return exiting_; }
-    bool Box(BoxKind kind, const std::string& text, const std::string& caption);
+    void LayOut(ChildWindow& child) override;
+    bool Busy() const override { return busy_; }
+    bool Exiting() const override { return exiting_; }
+    bool Box(BoxKind kind, const std::string& text, const std::string& caption) override;
 
     void RedrawChildren();
     void RedrawViews();

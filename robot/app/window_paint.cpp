@@ -29,11 +29,11 @@ void InformationTexts(std::string (&texts)[6])
     texts[0] = robot ? Format("Robot : %s.", Robot.RbtName) : "Robot : None !";
     texts[1] = robot && Robot.ScnDefined ? Format("Scenery : %s.", Robot.ScnName) : "Scenery : None !";
     texts[2] = Move.Defined ? Format("Move : %s.", Move.FileName.c_str()) : "Move : None !";
-    texts[3] = robot ? Format("Working Mode : %s.", Mode == 0 ? "Virtual" : "Real") : "Working Mode : None !";
-    texts[4] = robot ? Format("Command Mode : %s.", MoveMode == 0 ? "Manual" : "Playback") : "Command Mode : None !";
+    texts[3] = robot ? Format("Working Mode : %s.", Mode == VirtualRobot ? "Virtual" : "Real") : "Working Mode : None !";
+    texts[4] = robot ? Format("Command Mode : %s.", MoveMode == ManualCommand ? "Manual" : "Playback") : "Command Mode : None !";
     if (!robot)
         texts[5] = "Manual speed : None !";
-    else if (MoveMode == 0)
+    else if (MoveMode == ManualCommand)
         texts[5] = "Manual speed : " + std::to_string(KeySpeed) + "steps/sec";
 }
 
@@ -95,7 +95,7 @@ void PaintNotice(Canvas& dc, const std::string& text)
 void PaintView(Canvas& dc, const VECTOR& from, const VECTOR& at)
 {
     const int W = dc.width(), H = dc.height();
-    if (Mode == 1 && !Robot.PositionVerified) {
+    if (Mode == RealRobot && !Robot.PositionVerified) {
         PaintNotice(dc, " Position unknown ");
         return;
     }
@@ -104,7 +104,7 @@ void PaintView(Canvas& dc, const VECTOR& from, const VECTOR& at)
     Robot.SetCamera(from, at);
     Robot.UpdateWinExt(std::int16_t(W), std::int16_t(H));
     Robot.SetEye();
-    Robot.Draw(dc, std::int16_t(W), std::int16_t(H), 1);
+    Robot.Draw(dc, std::int16_t(W), std::int16_t(H), DrawWhole);
     DrawMoveTrace(dc);
 }
 
@@ -142,7 +142,7 @@ void PaintInformation(Canvas& dc)
     dc.set_text_color(previousColor);
     dc.set_font(previousFont);
     // Without a robot the position rows show " ? ".
-    Robot.PrintPos(dc, dc.width(), dc.height());
+    Robot.PrintPos(dc, dc.width(), dc.height(), Move.FullTime);
     Display.info = &dc;
     Display.info_width = dc.width();
     Display.info_height = dc.height();

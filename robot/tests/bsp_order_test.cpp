@@ -103,7 +103,7 @@ std::vector<Piece> PaintedPieces(TThreeDSolid& s)
         if (by_corners.count(key) > 1)
             shared.insert(key);
     RecordingCanvas dc;
-    s.View(dc, 1);
+    s.View(dc, CanvasPenLines);
     std::vector<Piece> pieces;
     for (const auto& call : dc.calls) {
         EXPECT_EQ(call.op, RecordingCanvas::Op::Polygon);

@@ -1,5 +1,4 @@
 #include "model_files.h"
-#include "move.h"
 #include "recording_canvas.h"
 #include "robot.h"
 
@@ -39,8 +38,8 @@ class Kinematics : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        Mode = 0;
-        MoveMode = 0;
+        Mode = VirtualRobot;
+        MoveMode = ManualCommand;
         Robot.PositionVerified = 0;
     }
     TempDir dir;
@@ -142,12 +141,11 @@ TEST_F(Kinematics, PositionTexts)
 {
     LoadOneJoint(dir, "1 -180 180 10 0.1 1000 \"ROTARY\"", "1 10 0 0 20");
     Robot.vq[1] = 100.5f * DegToRad;
-    RecordingCanvas canvas;
-    Robot.Draw(canvas, 640, 480, 1);
+    Robot.UpdatePose();
     EXPECT_EQ(Robot.JointsText(), "Joints : {090}.");
     EXPECT_EQ(Robot.EndEffectorText(), "End effector : (-04, 020, 010).");
 
-    Mode = 1;
+    Mode = RealRobot;
     EXPECT_EQ(Robot.JointsText(), "Joints : { ? }.") << "real robot, position unknown";
     EXPECT_EQ(Robot.EndEffectorText(), "End effector : ( ? ).");
     Robot.PositionVerified = 1;
@@ -166,13 +164,34 @@ TEST_F(Kinematics, PositionTexts)
     };
     for (const auto& c : cases) {
         Time = c.time;
-        Move.FullTime = c.full;
         TimeScaling = c.scaling;
-        EXPECT_EQ(Robot.TimeText(), c.text);
+        EXPECT_EQ(Robot.TimeText(c.full), c.text);
     }
     Time = 0;
-    Move.FullTime = 0;
     TimeScaling = 1.0f;
+}
+
+TEST_F(Kinematics, ThePoseIsPutFromTheModeAndDrawingKeepsIt)
+{
+    LoadOneJoint(dir, "1 -180 180 0 0.1 1000 \"ROTARY\"", "1 10 0 0 20");
+    Robot.vq[1] = 90 * DegToRad;
+    Robot.qSteps[1] = 0;
+    Robot.UpdatePose();
+    ExpectNear(Robot.EndEffector, 0, 20, 10);
+
+    Robot.vq[1] = 0;
+    RecordingCanvas canvas;
+    Robot.Draw(canvas, 640, 480, DrawWhole);
+    {
+        SCOPED_TRACE("drawing shows the pose it was given");
+        ExpectNear(Robot.EndEffector, 0, 20, 10);
+    }
+
+    Robot.vq[1] = 90 * DegToRad;
+    Mode = RealRobot;
+    Robot.UpdatePose();
+    SCOPED_TRACE("real mode: the motor steps");
+    ExpectNear(Robot.EndEffector, 20, 0, 10);
 }
 
 TEST_F(Kinematics, PrintPosDrawsTheTimeRowOnlyInPlayback)
@@ -185,12 +204,12 @@ TEST_F(Kinematics, PrintPosDrawsTheTimeRowOnlyInPlayback)
         return t;
     };
     RecordingCanvas manual;
-    Robot.PrintPos(manual, 300, 400);
+    Robot.PrintPos(manual, 300, 400, 0);
     ASSERT_EQ(texts(manual).size(), 2u);
     EXPECT_EQ(texts(manual)[0].rfind("Joints : {", 0), 0u);
-    MoveMode = 1;
+    MoveMode = PlaybackCommand;
     RecordingCanvas playback;
-    Robot.PrintPos(playback, 300, 400);
+    Robot.PrintPos(playback, 300, 400, 0);
     ASSERT_EQ(texts(playback).size(), 3u);
     EXPECT_EQ(texts(playback)[0].rfind("Time : t=", 0), 0u);
 }
@@ -207,8 +226,8 @@ TEST_F(Kinematics, PartialDrawingOnlyDrawsTheMovingWireframe)
         return n;
     };
     RecordingCanvas all, moving;
-    Robot.Draw(all, 640, 480, 1);
-    Robot.Draw(moving, 640, 480, 0);
+    Robot.Draw(all, 640, 480, DrawWhole);
+    Robot.Draw(moving, 640, 480, DrawMoving);
     // The one moving line is a group of two vertices: drawn there and back.
     EXPECT_EQ(lines(moving), 2);
     EXPECT_LT(ArmRect.left, ArmRect.right) << "the moving line's box";

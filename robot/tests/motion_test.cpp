@@ -36,7 +36,7 @@ protected:
         ASSERT_EQ(LoadIOData("assets/IOCARD.CFG"), 0);
         AttachCard(&card);
         Display = MotionDisplay{};
-        Mode = 1;
+        Mode = RealRobot;
         KeySpeed = 500;
     }
     void TearDown() override
@@ -46,7 +46,7 @@ protected:
         set_motion_clock(nullptr);
         set_alerts(nullptr);
         Display = MotionDisplay{};
-        Mode = 0;
+        Mode = VirtualRobot;
     }
 
     void LoadRobot(const char* path)
@@ -225,7 +225,7 @@ TEST_F(Motion, AManualStepStopsAtTheJointLimit)
         }
     }
     ManuallyMoveMotor(7, 1);  // no such motor
-    Mode = 1;
+    Mode = RealRobot;
     Robot.PositionVerified = 0;
     const std::int32_t before = Robot.qSteps[1];
     ManuallyMoveMotor(1, 1);

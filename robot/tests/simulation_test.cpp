@@ -29,7 +29,7 @@ protected:
                                     .c_str()),
                   0);
         Move.Defined = 1;
-        Mode = 0;
+        Mode = VirtualRobot;
         SimOnlyMode = 1;
     }
     void TearDown() override
@@ -67,7 +67,7 @@ TEST_F(Simulation, PlaysTheMoveInScaledTimeAndLeavesNoTrails)
     ImageCanvas before(300, 200);
     before.copy_from(chart, Rect{0, 0, 300, 200}, Point{0, 0});
     TimeScaling = 2;
-    Robot.Rendering = 1;
+    Robot.Rendering = SolidRendering;
     const SimulationView front{&view, FrontFrom, At};
     const std::int64_t start = clock.now_ns();
     SimulateMove(nullptr, front, &chart);
@@ -81,12 +81,13 @@ TEST_F(Simulation, PlaysTheMoveInScaledTimeAndLeavesNoTrails)
     EXPECT_TRUE(Same(chart, before)) << "the time cursor is gone";
 
     // What a full drawing of the end position shows.
-    Robot.Rendering = 0;
+    Robot.Rendering = Wireframe;
     ImageCanvas fresh(320, 240);
-    Robot.Axes->View(fresh, 3);
-    Robot.InitialSystem->View(fresh, 2);
-    Robot.BasWireFrame->View(fresh, 1);
-    Robot.Draw(fresh, 320, 240, 0);
+    Robot.Axes->View(fresh, BlueDashDotLines);
+    Robot.InitialSystem->View(fresh, RedLines);
+    Robot.BasWireFrame->View(fresh, CanvasPenLines);
+    Robot.UpdatePose();
+    Robot.Draw(fresh, 320, 240, DrawMoving);
     EXPECT_TRUE(Same(view, fresh));
 
     // The active view wins over the simulation window.

@@ -354,7 +354,7 @@ TEST(Solid, BuildingStaysWithinItsBounds)
     EXPECT_EQ(s.Given(), 60);
     EXPECT_LE(Count(s.TriL), 60 * TThreeDSolid::PiecesPerTriangle);
     RecordingCanvas dc;
-    s.View(dc, 1);
+    s.View(dc, CanvasPenLines);
     EXPECT_EQ(int(dc.calls.size()), Count(s.Tree));
     EXPECT_GE(Count(s.Tree), 60);
 
@@ -366,7 +366,7 @@ TEST(Solid, BuildingStaysWithinItsBounds)
     EXPECT_EQ(Depth(s.Tree), TThreeDSolid::MaxDepth);
     EXPECT_EQ(Count(s.Tree), TThreeDSolid::MaxDepth);
     dc.calls.clear();
-    s.View(dc, 1);
+    s.View(dc, CanvasPenLines);
     EXPECT_EQ(int(dc.calls.size()), TThreeDSolid::MaxDepth);
 
     LoadScene(s, Stack(TThreeDSolid::MaxDepth));
@@ -390,7 +390,7 @@ TEST(Solid, BuildingStaysWithinItsBounds)
         for (TRIANGLE* t = s.TriL; t; t = t->Next)
             t->Normal = {0, 0, up};
         dc.calls.clear();
-        s.View(dc, 1);
+        s.View(dc, CanvasPenLines);
         painted.push_back(int(dc.calls.size()));
     }
     std::sort(painted.begin(), painted.end());
@@ -421,7 +421,7 @@ TEST(Solid, PaintsEveryTriangleWithoutOutline)
     const Brush brush{BrushStyle::DiagCross, Rgb(0, 0, 255)};
     dc.set_pen(pen);
     dc.set_brush(brush);
-    s.View(dc, 1);
+    s.View(dc, CanvasPenLines);
     ASSERT_EQ(dc.calls.size(), 12u);
     for (const auto& call : dc.calls) {
         EXPECT_EQ(call.op, RecordingCanvas::Op::Polygon);
@@ -476,7 +476,7 @@ TEST(Solid, OnlyWhatLiesInFrontOfTheEyeIsPainted)
         s.AddTriangle(c.v1, c.v2, c.v3, 1);
         s.BuildTree();
         RecordingCanvas dc;
-        s.View(dc, 1);
+        s.View(dc, CanvasPenLines);
         if (c.corners == 0) {
             EXPECT_TRUE(dc.calls.empty());
             continue;
@@ -535,7 +535,7 @@ TEST(Solid, OutOfMemoryDropsPiecesAndKeepsDrawing)
         s.Read3DObject();
         nothrow_countdown = -1;
         RecordingCanvas dc;
-        s.View(dc, 1);
+        s.View(dc, CanvasPenLines);
         EXPECT_LE(Count(s.Tree), complete);
         EXPECT_LE(collected.texts.size(), 1u);
         seen.insert(seen.end(), collected.texts.begin(), collected.texts.end());

@@ -260,7 +260,7 @@ TEST(ThreeD, ViewDrawsClosedGroups)
             o.Connect[i + 1] = c.connect[i];
         o.Connect[c.connect.size() + 1] = 4; // stale entry past the end
         RecordingCanvas dc;
-        o.View(dc, 1);
+        o.View(dc, CanvasPenLines);
         EXPECT_EQ(Lines(dc), c.lines);
     }
 }
@@ -273,7 +273,7 @@ TEST(ThreeD, ViewStopsAtTheTableEnd)
         entry = 1;
     o.Length = 32000;
     RecordingCanvas dc;
-    o.View(dc, 1);
+    o.View(dc, CanvasPenLines);
     EXPECT_EQ(Lines(dc).size(), std::size_t(TThreeD::Capacity - 1));
 }
 

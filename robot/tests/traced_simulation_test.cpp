@@ -39,7 +39,7 @@ protected:
         // The base turns 60 degrees: the end effector sweeps an arc in front of the robot.
         ASSERT_EQ(Move.OpenMove(dir_.Write("m.mov", "Start:\nMOVE JOINT 1,60,1000,0\nEND\n").c_str()), 0);
         Move.Defined = 1;
-        Mode = 0;
+        Mode = VirtualRobot;
         SimOnlyMode = 1;
         TraceVisible = 1;
         Display.frame_rate = 50;

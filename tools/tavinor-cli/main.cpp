@@ -105,7 +105,7 @@ int ForwardKinematics(const cli::CommandLine& line)
         if (!cli::whole_number(line.operands[i + 1], value))
             return Usage("\"" + line.operands[i + 1] + "\" is not a joint value");
         // As the user sees it: degrees or length units from the joint's zero.
-        if (Robot.TypeOfJoint[i] == 0) value *= DegToRad;
+        if (Robot.TypeOfJoint[i] == RotaryJoint) value *= DegToRad;
         Robot.vq[i] = float(value + Robot.JointZero[i]);
     }
     for (int i = 1; i <= nMotors; ++i) Robot.aq[i] = Robot.vq[i];
@@ -173,8 +173,9 @@ int Render(const cli::CommandLine& line)
         if (!LoadMoveFile(move.c_str())) return Failure;
         Move.CalculatePosition(float(time));
         for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.aq[i];
+        Robot.UpdatePose();
     }
-    Robot.Rendering = line.has("solid") ? 1 : 0;
+    Robot.Rendering = line.has("solid") ? SolidRendering : Wireframe;
     TraceVisible = line.has("trace") ? 1 : 0;
     // A traced move shows what it has travelled by the time given.
     const std::optional<double> travelled = line.has("time") ? std::optional<double>(time) : std::nullopt;

@@ -109,8 +109,8 @@ int ExecuteCommand(const cli::CommandLine& line)
         return Failure;
     }
     if (SimulatedCard* card = SimulatedCardInUse()) card->set_config(SimulatedArm(start));
-    Mode = 1;
-    MoveMode = 1;
+    Mode = RealRobot;
+    MoveMode = PlaybackCommand;
     Display.switch_changed = [](int motor, int old_state, int new_state) {
         std::printf("switch motor %d state %d -> %d qSteps %ld\n", motor, old_state, new_state,
                     long(Robot.qSteps[motor]));
@@ -183,8 +183,8 @@ int SimulateCommand(const cli::CommandLine& line)
     }
     TimeScaling = float(scaling);
     SimOnlyMode = 1;
-    Mode = 0;
-    MoveMode = 1;
+    Mode = VirtualRobot;
+    MoveMode = PlaybackCommand;
     ImageCanvas view(ViewWidth, ViewHeight), chart(ChartWidth, ChartHeight);
     Move.Draw(chart);
 

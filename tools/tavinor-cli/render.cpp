@@ -32,7 +32,7 @@ bool RenderView(const ViewCamera& view, int width, int height, const std::string
     Robot.SetCamera(view.from, AtPoint);
     Robot.UpdateWinExt(std::int16_t(width), std::int16_t(height));
     Robot.SetEye();
-    Robot.Draw(canvas, std::int16_t(width), std::int16_t(height), 1);
+    Robot.Draw(canvas, std::int16_t(width), std::int16_t(height), DrawWhole);
     const std::unique_ptr<PathTrace> trace = DrawMoveTrace(canvas);
     if (trace && travelled) trace->DrawTravelled(*travelled, {&canvas});
     return canvas.save_png(png);

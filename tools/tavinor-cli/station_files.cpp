@@ -42,6 +42,7 @@ bool LoadRobotFile(const char* path)
     }
     for (int i = 1; i <= nMotors; ++i) Robot.vq[i] = Robot.q0[i];
     Robot.Defined = 1;
+    Robot.UpdatePose();
     return true;
 }
 

@@ -2,10 +2,9 @@
 
 #include "curve_generator.h"
 #include "link_setup.h"
+#include "monitoring_ring.h"
 #include "mouse.h"
 #include "plc_transfer.h"
-
-float out[MAX_OUTPUTS];
 
 int input_empfangen(float* values)
 {

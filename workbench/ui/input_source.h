@@ -7,8 +7,6 @@
 
 #include "link_settings.h"  // OpenFlg
 #include "project.h"
-// The controller's current outputs, as the monitoring computes them.
-extern float out[MAX_OUTPUTS];
 
 // Reads the current value of every input into values (MAX_INPUTS floats);
 // 0, or -1 when the read failed.

@@ -7,7 +7,6 @@
 #include "colours.h"
 #include "diagram.h"
 #include "fill_area.h"
-#include "input_source.h"
 #include "monitoring.h"
 #include "monitoring_parts.h"
 #include "raster/bgi.h"
@@ -149,9 +148,9 @@ void restore_balken(int output, int16_t* xk)
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }
 
-void bars_show(const int16_t* xk)
+void bars_show(const float* outputs, const int16_t* xk)
 {
     if (odx1 >= prj.useout) return;
     balken_anzeige(odx1, rgx, xk);
-    centr_anzeige(out[odx1]);
+    centr_anzeige(outputs[odx1]);
 }

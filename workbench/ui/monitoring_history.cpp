@@ -8,7 +8,6 @@
 #include "mouse.h"
 #include "raster/bgi.h"
 #include "screen/screen.h"
-#include "timer_tick.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ void history_init(int* start, int* end_column)
     for (int i = 0; i < count; ++i) {
         const int rec = (*start + i) % RING_SIZE;
         record_infer(rec);
-        verlauf_anzeige(rec, idx1, idx2, odx1);
+        verlauf_anzeige(ring[rec], out, idx1, idx2, odx1);
         FlgReset = FlgInit = 0;
     }
     running_cursor_erase();  // the history has its own cursor
@@ -52,10 +51,10 @@ void history_draw(int start, int x, int old_x, const int16_t* xk)
 {
     const int rec = ((start + x - X0 + 7) % RING_SIZE + RING_SIZE) % RING_SIZE;
     record_infer(rec);
-    zahlen_anz(rec);
+    zahlen_anz(ring[rec], out);
     if (old_x >= 0) cursor_line(old_x);
     cursor_line(x);
-    bars_show(xk);
+    bars_show(out, xk);
 }
 
 void history_show(int start, int end_column, int* x, int y, const int16_t* xk)

@@ -1,31 +1,15 @@
-// The pieces of the monitoring screen, shared by its files: the sample ring,
-// the flags of one run, the screen rectangles and the drawing routines.
+// The pieces of the monitoring screen, shared by its files: the screen
+// rectangles and the drawing routines over the sample ring.
 #pragma once
 
 #include <cstdint>
 
 #include "graph_rect.h"
+#include "monitoring_ring.h"
+#include "option_menu.h"  // NullFlg
 #include "project.h"
 
-inline constexpr int RING_SIZE = 419;
-// One sample: the inputs, and the outputs behind them during the archive
-// call; then, from PLC_VALUES on, the outputs the PLC computed for these
-// inputs (NaN where it gave none).
-inline constexpr int PLC_VALUES = MAX_INPUTS + MAX_OUTPUTS;
-inline constexpr int RECORD_VALUES = PLC_VALUES + MAX_OUTPUTS;
-extern float ring[RING_SIZE][RECORD_VALUES];
-
-// The flags of a run, each 0 or 1:
-// FlgInit   the scales and the bars' bookkeeping start again;
-// FlgReset  the trend starts again at its left edge;
-// FlgArchv  the archive service takes part;
-// FlgSimul  the archive service supplies the inputs;
-// FlgPlcOut from the first sample in which the PLC's block held its own
-//           outputs: the screen shows them beside the workbench's.
-// ovcnt counts the late samples in the current window of 20 samples, loop
-// is the position in that window (1..21).
-extern int16_t FlgInit, FlgReset, FlgArchv, FlgSimul, FlgPlcOut, ovcnt, loop;
-extern int16_t NullFlg;
+// The number formats of the panel's first input, second input and output.
 extern char icx1[10], icx2[10], ocx1[10];
 
 extern const graph_rect bt1, bt2, bt3, bza, stp, reg, dg;
@@ -41,19 +25,22 @@ void dreieck(const graph_rect& r, int colour);
 void zahlen_scale(double minimum, double maximum, char* format);
 // The formats of the variables shown.
 void formats_init();
-// The three current values of record rec (outputs from out), and the PLC's
-// own value of the shown output beside them.
-void zahlen_anz(int rec);
-// Whether the PLC's value of output o in record rec differs from out[o]
-// beyond what the block's layout rounds.
-bool plc_differs(int rec, int o);
+// The three current values: the shown inputs of a record (RECORD_VALUES
+// floats), the shown one of the outputs inferred from it, and the PLC's own
+// value of that output beside them.
+void zahlen_anz(const float* record, const float* outputs);
+// Whether the record's PLC value of output o differs from outputs[o] beyond
+// what the block's layout rounds.
+bool plc_differs(const float* record, const float* outputs, int o);
 // Forgets the values written, so the next zahlen_anz erases nothing.
 void zahlen_reset();
 // Erases what a row of the panel shows (0 first input, 1 second, 2 output).
 void zahlen_erase(int row);
 
 // Trend chart.
-void verlauf_anzeige(int rec, int first, int second, int output);
+// One column: inputs first and second of a record and output of the outputs
+// inferred from it.
+void verlauf_anzeige(const float* record, const float* outputs, int first, int second, int output);
 // Removes the running cursor that verlauf_anzeige leaves after its column.
 void running_cursor_erase();
 void restore_time();
@@ -67,8 +54,9 @@ void xcoor_calc(int output, int16_t* xk);
 void balken_anzeige(int output, int rule, const int16_t* xk);
 void centr_anzeige(float value);
 void restore_balken(int output, int16_t* xk);
-// Bars and marker for the shown output, when there is one.
-void bars_show(const int16_t* xk);
+// Bars, and the marker at its value in outputs, for the shown output when
+// there is one.
+void bars_show(const float* outputs, const int16_t* xk);
 
 // One sampling step for every period due; negative if the input read failed.
 int beobachten(const int16_t* xk);

@@ -87,11 +87,11 @@ int beobachten(const int16_t* xk)
                 graph_wait(100, 100, "Fault in the link\nto the TSR module !\n(Write data)");
             }
         }
-        zahlen_anz(rzeiger);
+        zahlen_anz(record, out);
         if (FlgZeit > 1) ++ovcnt;
-        else bars_show(xk);
+        else bars_show(out, xk);
         FlgZeit = 0;
-        verlauf_anzeige(rzeiger, idx1, idx2, odx1);
+        verlauf_anzeige(record, out, idx1, idx2, odx1);
         lateness_check();
         if (++rzeiger >= RING_SIZE) {
             rzeiger = 0;

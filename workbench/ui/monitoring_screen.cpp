@@ -116,7 +116,7 @@ void select_variable(screen_state& s, int row)
     if (!s.running) {
         history_again(s);
     } else if (!input) {
-        bars_show(s.xk);
+        bars_show(out, s.xk);
     }
     click_knopf(r, false, true, input ? input_name(index) : output_name(index));
     dialog_done();
@@ -172,6 +172,7 @@ bool start_sampling()
 {
     float values[MAX_INPUTS] = {};
     if (input_empfangen(values) != 0) return false;
+    ring_reset();
     init_timectrl();
     dialog_done();
     FlgReset = FlgInit = 1;
@@ -272,6 +273,7 @@ void menue_beobachten()
         return;
     }
     FlgArchv = static_cast<int16_t>(ArchvCtrl(0));
+    ring_reset();
     init_timectrl();
     dialog_done();
     FlgReset = FlgInit = 1;

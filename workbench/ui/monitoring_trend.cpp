@@ -7,7 +7,6 @@
 #include "colours.h"
 #include "diagram.h"
 #include "fill_area.h"
-#include "input_source.h"
 #include "monitoring_parts.h"
 #include "raster/bgi.h"
 #include "timer_tick.h"
@@ -75,7 +74,7 @@ void restore_time()
     clear_ber(left_edge(), trend_top(), X0 + XLEN + 7, dg.y2 - 11, LightGray);
 }
 
-void verlauf_anzeige(int rec, int first, int second, int output)
+void verlauf_anzeige(const float* record, const float* outputs, int first, int second, int output)
 {
     using namespace bgi;
     const int h = trend_height();
@@ -104,9 +103,9 @@ void verlauf_anzeige(int rec, int first, int second, int output)
         float value;
         int colour;
     } shown[3] = {
-        {first < prj.useinp, first < prj.useinp ? ring[rec][first] : 0.f, 15},
-        {second < prj.useinp, second < prj.useinp ? ring[rec][second] : 0.f, 5},
-        {output < prj.useout, output < prj.useout ? out[output] : 0.f, output < prj.useout && output_fires(output) ? 4 : 12},
+        {first < prj.useinp, first < prj.useinp ? record[first] : 0.f, 15},
+        {second < prj.useinp, second < prj.useinp ? record[second] : 0.f, 5},
+        {output < prj.useout, output < prj.useout ? outputs[output] : 0.f, output < prj.useout && output_fires(output) ? 4 : 12},
     };
     auto point = [&](int i, float v) {
         const double y = scales[i].top - v * scales[i].s;
@@ -114,15 +113,15 @@ void verlauf_anzeige(int rec, int first, int second, int output)
     };
     // The PLC's output under the workbench's: it shows only where they part,
     // and a tick at the top marks a sample whose values differ.
-    const bool plc = FlgPlcOut && output < prj.useout && !std::isnan(ring[rec][PLC_VALUES + output]);
+    const bool plc = FlgPlcOut && output < prj.useout && !std::isnan(record[PLC_VALUES + output]);
     if (plc) {
-        const int py = point(2, ring[rec][PLC_VALUES + output]);
+        const int py = point(2, record[PLC_VALUES + output]);
         if (have_plc && x > 0) {
             setcolor(Yellow);
             line(x - 1, plc_previous, x, py);
         }
         plc_previous = py;
-        if (plc_differs(rec, output)) {
+        if (plc_differs(record, outputs, output)) {
             setcolor(4);
             line(x, 0, x, 4);
         }

@@ -13,9 +13,7 @@
 #include "plc_image.h"
 #include "raster/bgi.h"
 
-float ring[RING_SIZE][RECORD_VALUES];
 int16_t idx1 = 0, idx2 = 1, odx1 = 0, rgx = 0;
-int16_t FlgInit = 0, FlgReset = 0, FlgArchv = 0, FlgSimul = 0, FlgPlcOut = 0, ovcnt = 0, loop = 0;
 char icx1[10] = "% 0.2f", icx2[10] = "% 0.2f", ocx1[10] = "% 0.2f";
 
 const graph_rect bt1{13, 14, 98, 34}, bt2{13, 40, 98, 60}, bt3{13, 66, 98, 86}, bza{105, 14, 154, 86};
@@ -71,7 +69,7 @@ void plc_text(const std::string& text, bool differs)
     plc_row.differs = differs;
 }
 
-void plc_anz(int rec)
+void plc_anz(const float* record, const float* outputs)
 {
     if (!FlgPlcOut) return;
     if (!plc_row.drawn) {
@@ -83,9 +81,9 @@ void plc_anz(int rec)
     }
     std::string text;
     bool differs = false;
-    if (odx1 < prj.useout && !std::isnan(ring[rec][PLC_VALUES + odx1])) {
-        text = value_of(ocx1, ring[rec][PLC_VALUES + odx1]);
-        differs = plc_differs(rec, odx1);
+    if (odx1 < prj.useout && !std::isnan(record[PLC_VALUES + odx1])) {
+        text = value_of(ocx1, record[PLC_VALUES + odx1]);
+        differs = plc_differs(record, outputs, odx1);
     }
     if (text != plc_row.text || differs != plc_row.differs) plc_text(text, differs);
 }
@@ -127,13 +125,13 @@ void zahlen_erase(int row)
     if (row == 2 && plc_row.drawn) plc_text("", false);
 }
 
-bool plc_differs(int rec, int o)
+bool plc_differs(const float* record, const float* outputs, int o)
 {
-    const float v = ring[rec][PLC_VALUES + o];
-    return !std::isnan(v) && plc_output_differs(out[o], v, prj, o, IntFlg);
+    const float v = record[PLC_VALUES + o];
+    return !std::isnan(v) && plc_output_differs(outputs[o], v, prj, o, IntFlg);
 }
 
-void zahlen_anz(int rec)
+void zahlen_anz(const float* record, const float* outputs)
 {
     struct value {
         bool used;
@@ -142,9 +140,9 @@ void zahlen_anz(int rec)
         int colour;
     };
     const value rows[3] = {
-        {idx1 < prj.useinp, icx1, idx1 < prj.useinp ? ring[rec][idx1] : 0.f, 15},
-        {idx2 < prj.useinp, icx2, idx2 < prj.useinp ? ring[rec][idx2] : 0.f, 5},
-        {odx1 < prj.useout, ocx1, odx1 < prj.useout ? out[odx1] : 0.f, 4},
+        {idx1 < prj.useinp, icx1, idx1 < prj.useinp ? record[idx1] : 0.f, 15},
+        {idx2 < prj.useinp, icx2, idx2 < prj.useinp ? record[idx2] : 0.f, 5},
+        {odx1 < prj.useout, ocx1, odx1 < prj.useout ? outputs[odx1] : 0.f, 4},
     };
     for (int i = 0; i < 3; ++i) {
         if (!rows[i].used) continue;
@@ -154,5 +152,5 @@ void zahlen_anz(int rec)
         row_text(i, text, rows[i].colour);
         shown[i] = text;
     }
-    plc_anz(rec);
+    plc_anz(record, outputs);
 }

@@ -200,15 +200,15 @@ protected:
     {
         Robot.Defined = 0;
         Move.Defined = 0;
-        Mode = 0;
-        MoveMode = 0;
+        Mode = VirtualRobot;
+        MoveMode = ManualCommand;
         KeySpeed = 500;
     }
     void TearDown() override
     {
         Robot.Defined = 0;
-        Mode = 0;
-        MoveMode = 0;
+        Mode = VirtualRobot;
+        MoveMode = ManualCommand;
         Display = MotionDisplay{};
     }
     void LoadRobot()
@@ -239,11 +239,11 @@ TEST_F(WindowPaint, InformationRowsSixMotorColumnsAndThePlaybackRow)
     EXPECT_TRUE(Contains(texts, "Command Mode : Manual."));
     EXPECT_TRUE(Contains(texts, "Manual speed : 500steps/sec"));
 
-    MoveMode = 1;
+    MoveMode = PlaybackCommand;
     texts = Texts(PaintInformation);
     EXPECT_TRUE(Contains(texts, "Command Mode : Playback."));
     EXPECT_FALSE(Contains(texts, "Manual speed : 500steps/sec"));
-    EXPECT_TRUE(Contains(texts, Robot.TimeText()));
+    EXPECT_TRUE(Contains(texts, Robot.TimeText(Move.FullTime)));
 }
 
 TEST_F(WindowPaint, AMotorWhoseSwitchesAreFreeShowsNoLamp)
@@ -268,7 +268,7 @@ TEST_F(WindowPaint, RealModeWithAnUnknownPositionShowsTheNoticeInsteadOfTheRobot
     PaintView(robot, from, at);
     EXPECT_GT(robot.calls.size(), 10u);
 
-    Mode = 1;
+    Mode = RealRobot;
     RecordingCanvas dc(300, 200);
     PaintView(dc, from, at);
     ASSERT_FALSE(dc.calls.empty());

@@ -183,12 +183,12 @@ protected:
         Robot.Defined = 0;
         Robot.ScnDefined = 0;
         Robot.PositionVerified = 0;
-        Robot.Rendering = 0;
+        Robot.Rendering = Wireframe;
         Move.Defined = 0;
         Move.FullTime = 0;
         Time = 0;
-        Mode = 0;
-        MoveMode = 0;
+        Mode = VirtualRobot;
+        MoveMode = ManualCommand;
         AxesVisible = 1;
         TraceVisible = 0;
         KeySpeed = 500;

@@ -6,6 +6,7 @@
 
 #include "curve_generator.h"
 #include "input_source.h"
+#include "monitoring_ring.h"
 #include "project.h"
 
 namespace {

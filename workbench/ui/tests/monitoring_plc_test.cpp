@@ -134,7 +134,7 @@ TEST_F(MonitoringPlcTest, ShowsThePlcsOutputsAndMarksADesignItComputesDifferentl
         for (int k = 0; k < rzeiger; ++k) {
             EXPECT_NEAR(ring[k][PLC_VALUES], 0.3f, 1e-5) << k;
             record_infer(k);
-            EXPECT_EQ(plc_differs(k, 0), c.differs) << k;
+            EXPECT_EQ(plc_differs(ring[k], out, 0), c.differs) << k;
         }
         // The PLC's row on a red face, and a tick at the top of the trend.
         EXPECT_EQ(bgi::getpixel(bzp.x1 + 2, bzp.y1 + 2), c.differs ? 4 : LightGray);

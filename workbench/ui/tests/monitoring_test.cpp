@@ -149,6 +149,17 @@ TEST_F(MonitoringTest, StoppedBeforeWrapShowsOnlyTheRecordedSamples)
             ASSERT_EQ(bgi::getpixel(x, y), LightGray) << x << "," << y;
 }
 
+TEST_F(MonitoringTest, StartingAgainBeginsANewHistory)
+{
+    slow_ramp();
+    // The first run fills the ring and wraps; the second lasts a second.
+    open("wait 30000\nkey s\nwait 100\nkey s\nwait 1000\nkey s\nwait 100\nkey Esc\n");
+    menue_beobachten();
+    EXPECT_EQ(FlgKompl, 0);
+    EXPECT_GT(bzeiger, 10);
+    EXPECT_LT(bzeiger, 30) << "only the second run's samples";
+}
+
 TEST_F(MonitoringTest, AChosenVariableReplacesThePanelsOldValue)
 {
     // A rises while B stands at 7.5; the output follows A.
@@ -302,12 +313,13 @@ TEST_F(MonitoringTest, TrendScalesWithAndWithoutTheZeroLine)
     for (const auto& c : cases) {
         NullFlg = c.zero;
         restore_time();
-        ring[0][0] = ring[1][0] = c.value;
+        const float record[RECORD_VALUES] = {c.value};
+        const float outputs[MAX_OUTPUTS] = {};
         FlgInit = FlgReset = 1;
-        verlauf_anzeige(0, 0, 2, 1);
+        verlauf_anzeige(record, outputs, 0, 2, 1);
         FlgInit = FlgReset = 0;
-        verlauf_anzeige(1, 0, 2, 1);
-        verlauf_anzeige(1, 0, 2, 1);
+        verlauf_anzeige(record, outputs, 0, 2, 1);
+        verlauf_anzeige(record, outputs, 0, 2, 1);
         EXPECT_EQ(bgi::getpixel(X0 - 6, trend_top() + c.row), 15) << c.zero << " " << c.value;
         // The dotted zero line lies in the middle, on even columns, over the trend.
         EXPECT_EQ(bgi::getpixel(X0 - 5, trend_top() + h / 2) == 8, c.zero == 1) << c.zero << " " << c.value;

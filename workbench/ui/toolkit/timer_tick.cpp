@@ -3,7 +3,6 @@
 int16_t ANZ_TICKS = 0;
 int16_t aufruf = 0;
 int16_t FlgZeit = 0;
-int16_t bzeiger = 0, rzeiger = 0, FlgKompl = 0;
 clk::TickHandler org_int = nullptr;
 
 namespace {
@@ -14,7 +13,7 @@ bool hooked = false;
 
 void init_timectrl()
 {
-    aufruf = rzeiger = bzeiger = FlgKompl = FlgZeit = 0;
+    aufruf = FlgZeit = 0;
     // Hooking twice would chain the handler to itself.
     if (hooked) return;
     org_int = clk::set_tick_handler(timectrl);

@@ -10,10 +10,6 @@
 extern int16_t ANZ_TICKS;  // a sampling period lasts ANZ_TICKS + 1 ticks
 extern int16_t aufruf;     // ticks counted in the current period
 extern int16_t FlgZeit;    // periods completed and not yet taken
-// Ring state of the monitoring, cleared together with the counters: rzeiger
-// the record written next, bzeiger the one after the last step (the same),
-// FlgKompl 1 once the ring has wrapped (every record holds a sample).
-extern int16_t bzeiger, rzeiger, FlgKompl;
 // The tick handler that was installed before ours.
 extern clk::TickHandler org_int;
 

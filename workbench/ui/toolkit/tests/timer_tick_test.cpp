@@ -69,13 +69,10 @@ TEST_F(TimerTickTest, StopPutsThePreviousHandlerBack)
     EXPECT_EQ(FlgZeit, periods);
 }
 
-TEST_F(TimerTickTest, StartClearsTheMonitoringRing)
+TEST_F(TimerTickTest, StartBeginsAFreshPeriod)
 {
-    bzeiger = rzeiger = FlgKompl = aufruf = 5;
+    aufruf = 5;
     init_timectrl();
-    EXPECT_EQ(bzeiger, 0);
-    EXPECT_EQ(rzeiger, 0);
-    EXPECT_EQ(FlgKompl, 0);
     EXPECT_EQ(aufruf, 0);
 }
 
