@@ -1,8 +1,11 @@
 // Every program, started with arbitrary arguments, ends with one of its
 // documented statuses (or, for the programs that serve until stopped, waits
-// idle) within a time limit: never a signal, a hang or a sanitizer report.
-// And every program keeps the one argument convention: -h and --help,
-// --version, an unknown option and a missing value each answered alike.
+// idle) within a limit of processor time: never a signal, a hang or a
+// sanitizer report. A hang is a run that spends its processor time without
+// ending, or one that waits idle without serving; a run that a busy machine
+// only slows down is neither. And every program keeps the one argument
+// convention: -h and --help, --version, an unknown option and a missing
+// value each answered alike.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "test_bound.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,8 +47,10 @@ struct Case {
 struct Program {
     const char* name;
     std::vector<int> statuses;  // the documented exit statuses
-    bool serves = false;        // may start and wait for peers or the user until stopped
-    std::chrono::milliseconds limit = 5000ms;
+    // A program that may start and wait for peers or the user until stopped
+    // is watched this long at least, then stopped once it waits idle.
+    std::chrono::milliseconds serves = 0ms;
+    std::chrono::milliseconds cpu_limit = 5000ms;  // processor time a run may take
     std::vector<std::string> env;     // added to the environment
     std::vector<std::string> tail;    // appended to every run that does not name it
     std::vector<Case> cases;
@@ -50,12 +58,16 @@ struct Program {
 
 struct Outcome {
     bool started = false;
-    bool timed_out = false;
-    bool busy = false;   // still running at the limit and using the processor
+    bool busy = false;       // used up its processor time without ending
+    bool waits = false;      // stopped while it waited idle
+    bool timed_out = false;  // neither ended nor settled within the backstop
     int status = -1;
     int signal = 0;
     std::string output;  // stdout and stderr together
 };
+
+// A run that neither ends nor settles this long is stopped whatever it does.
+constexpr auto backstop = 120s;
 
 std::string read_all(const fs::path& path)
 {
@@ -65,23 +77,26 @@ std::string read_all(const fs::path& path)
     return s.str();
 }
 
-// Processor time of a process in clock ticks, or -1 when it is gone.
-long cpu_ticks(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) { stime = std::stol(field); break; }
+// Whether a run waits idle: asleep, and it took less than 5 % of a processor
+// over the last window. A process that a busy machine keeps from running is
+// runnable, not asleep.
+class IdleWatch {
+public:
+    explicit IdleWatch(std::chrono::milliseconds window) : window_(window) {}
+    bool idle(std::chrono::steady_clock::time_point now, const korv::ProcessStat& s)
+    {
+        samples_.push_back({now, s.ticks});
+        while (samples_.size() > 1 && samples_[1].first <= now - window_)
+            samples_.pop_front();
+        const auto& [since, ticks] = samples_.front();
+        const long used_ms = (s.ticks - ticks) * 1000 / sysconf(_SC_CLK_TCK);
+        return since <= now - window_ && used_ms * 20 < window_.count() && s.state == 'S';
     }
-    return utime + stime;
-}
+
+private:
+    std::chrono::milliseconds window_;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, long>> samples_;
+};
 
 class Scratch {
 public:
@@ -141,28 +156,27 @@ Outcome run(const Program& prog, const std::vector<std::string>& argv, const fs:
     setpgid(pid, pid);
     out.started = true;
     const auto start = std::chrono::steady_clock::now();
-    const auto probe = start + prog.limit - 500ms;
-    long ticks_at_probe = -1;
+    const long cpu_limit_ticks = prog.cpu_limit.count() * sysconf(_SC_CLK_TCK) / 1000;
+    // A program that serves waits between its peers' calls; one that does not
+    // has no reason to wait this long.
+    IdleWatch watch(prog.serves > 0ms ? 1000ms : 5000ms);
     int wstatus = 0;
     for (;;) {
-        const pid_t r = waitpid(pid, &wstatus, WNOHANG);
-        if (r == pid)
+        if (waitpid(pid, &wstatus, WNOHANG) == pid)
             break;
         const auto now = std::chrono::steady_clock::now();
-        if (ticks_at_probe < 0 && now >= probe)
-            ticks_at_probe = cpu_ticks(pid);
-        if (now - start >= prog.limit) {
-            const long ticks = cpu_ticks(pid);
-            // More than 5 % of the last half second: working, not waiting.
-            out.busy = ticks_at_probe >= 0 && ticks >= 0 && (ticks - ticks_at_probe) * 1000 / sysconf(_SC_CLK_TCK) > 25;
-            out.timed_out = true;
+        const korv::ProcessStat s = korv::process_stat(pid);
+        out.busy = s.ticks > cpu_limit_ticks;
+        out.waits = watch.idle(now, s) && now - start >= prog.serves;
+        out.timed_out = now - start >= backstop;
+        if (out.busy || out.waits || out.timed_out) {
             kill(-pid, SIGKILL);
             waitpid(pid, &wstatus, 0);
             break;
         }
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(20ms);
     }
-    if (!out.timed_out) {
+    if (!out.busy && !out.waits && !out.timed_out) {
         if (WIFEXITED(wstatus))
             out.status = WEXITSTATUS(wstatus);
         else if (WIFSIGNALED(wstatus))
@@ -246,7 +260,7 @@ std::vector<Program> programs()
                                                "REVE_COM3=/nonexistent/ttyS2", "REVE_COM4=/nonexistent/ttyS3"};
     std::vector<std::string> sim_card = {"TAVINOR_CARD=sim", "QT_QPA_PLATFORM=offscreen"};
 
-    list.push_back({"fpl", {0, 1, 2}, false, 5000ms, {}, {},
+    list.push_back({"fpl", {0, 1, 2}, 0ms, 5000ms, {}, {},
                     {{{ARG}},
                      {{"check", ARG}},
                      {{"check", "$FPL", ARG}},
@@ -275,7 +289,7 @@ std::vector<Program> programs()
                      {{"--help", "--help"}},
                      {{"--version", "--bogus"}}}});
 
-    list.push_back({"tavinor-cli", {0, 1, 2}, false, 8000ms, sim_card, {},
+    list.push_back({"tavinor-cli", {0, 1, 2}, 0ms, 8000ms, sim_card, {},
                     {{{ARG}},
                      {{"check", ARG}},
                      {{"check", "--robot", ARG, "$MOVE"}},
@@ -303,7 +317,7 @@ std::vector<Program> programs()
                      {{"render", "$ROBOT", "--view", "up", "--view", "side1", "--out", "a.png", "--out", "b.png"}},
                      {{"render", "$ROBOT", "--move", "$MOVE", "--out", "o.png"}}}});
 
-    list.push_back({"plclink", {0, 1, 2}, false, 5000ms, no_lines, {},
+    list.push_back({"plclink", {0, 1, 2}, 0ms, 5000ms, no_lines, {},
                     {{{ARG}},
                      {{"--com", ARG, "info"}},
                      {{"--mux", ARG, "info"}},
@@ -323,7 +337,7 @@ std::vector<Program> programs()
 
     // Started with a sound configuration it serves on a pseudo-terminal
     // until stopped.
-    list.push_back({"plcsim", {0, 1, 2}, true, 3000ms, {}, {},
+    list.push_back({"plcsim", {0, 1, 2}, 1000ms, 3000ms, {}, {},
                     {{{ARG}},
                      {{"--pty", ARG}, true},
                      {{"--tty", ARG}},
@@ -345,7 +359,7 @@ std::vector<Program> programs()
 
     // Headless: a script that confirms one message box, then the run ends
     // with status 3 when the script is used up.
-    list.push_back({"fuzzy-workbench", {0, 1, 2, 3}, false, 8000ms, no_lines, {"--headless", end_script},
+    list.push_back({"fuzzy-workbench", {0, 1, 2, 3}, 0ms, 8000ms, no_lines, {"--headless", end_script},
                     {{{ARG}},
                      {{"/BW", ARG}},
                      {{ARG, "$FPL"}},
@@ -359,7 +373,7 @@ std::vector<Program> programs()
                      {{"/BW", "/BW", "/EGAHI", "/VGAHI", "--link", "--link"}},
                      {{"--headless", end_script, "--headless", end_script}}}});
 
-    list.push_back({"ui-gallery", {0, 1, 2}, false, 20000ms, {}, {},
+    list.push_back({"ui-gallery", {0, 1, 2}, 0ms, 20000ms, {}, {},
                     {{{ARG}, true},
                      {{}},
                      {{"--bogus"}},
@@ -367,13 +381,13 @@ std::vector<Program> programs()
                      {{"--interactive", "--bogus"}},
                      {{"a", "b", "c"}}}});
 
-    list.push_back({"ui-pictures", {0, 1, 2}, false, 5000ms, {}, {},
+    list.push_back({"ui-pictures", {0, 1, 2}, 0ms, 5000ms, {}, {},
                     {{{ARG, ARG}, true},
                      {{ARG}},
                      {{}},
                      {{"--bogus", "--bogus"}}}});
 
-    list.push_back({"fuzzy-archive", {0, 1, 2}, true, 3000ms, {"KORVALIN_ARCHIVE=archive.sock"}, {},
+    list.push_back({"fuzzy-archive", {0, 1, 2}, 1000ms, 3000ms, {"KORVALIN_ARCHIVE=archive.sock"}, {},
                     {{{ARG}, true},
                      {{"--replay", ARG}},
                      {{"--out", ARG}, true},
@@ -388,7 +402,7 @@ std::vector<Program> programs()
     // The station shows its start picture for six seconds, loads its
     // command-line files as its load commands do and then waits for the user
     // (its message boxes too).
-    list.push_back({"tavinor", {0, 1, 2}, true, 10000ms, sim_card, {},
+    list.push_back({"tavinor", {0, 1, 2}, 7000ms, 10000ms, sim_card, {},
                     {{{ARG}},
                      {{"$ROBOT", ARG}},
                      {{std::string("--card=") + ARG}},
@@ -424,6 +438,8 @@ std::vector<std::string> job_argv(const Job& job, const std::string& path, const
 
 TEST(AnyArguments, NoProgramCrashesHangsOrFails)
 {
+    // Some hundred runs, several at a time, the station's for seconds each.
+    korv::set_test_bound(240s);
     const std::string bin = bin_dir();
     ASSERT_FALSE(bin.empty()) << "KORV_BIN is not set";
     const std::vector<Program> table = programs();
@@ -456,14 +472,19 @@ TEST(AnyArguments, NoProgramCrashesHangsOrFails)
             const std::vector<std::string> argv = job_argv(job, bin + "/" + job.prog->name, scratch.dir());
             std::ofstream(scratch.dir() / end_script) << "key Enter\n";
             const Outcome o = run(*job.prog, argv, scratch.dir());
+            const bool ended = !o.busy && !o.waits && !o.timed_out;
             std::string why;
             if (!o.started)
                 why = "could not be started";
             else if (o.signal)
                 why = "killed by signal " + std::to_string(o.signal);
-            else if (o.timed_out && (o.busy || !job.prog->serves))
-                why = o.busy ? "still busy at the time limit" : "still running at the time limit";
-            else if (!o.timed_out &&
+            else if (o.busy)
+                why = "still busy after " + std::to_string(job.prog->cpu_limit.count()) + " ms of processor time";
+            else if (o.waits && job.prog->serves == 0ms)
+                why = "waits without end";
+            else if (o.timed_out)
+                why = "neither ended nor waited idle within " + std::to_string(backstop.count()) + " s";
+            else if (ended &&
                      std::find(job.prog->statuses.begin(), job.prog->statuses.end(), o.status) == job.prog->statuses.end())
                 why = "exit status " + std::to_string(o.status);
             else if (o.status == 2 && o.output.empty())
@@ -520,7 +541,7 @@ TEST(Convention, HelpVersionUnknownOptionAndMissingValue)
         const std::string name = t.name;
         if (access((bin + "/" + name).c_str(), X_OK) != 0)
             continue;  // not built in this tree
-        Program prog{t.name, {0, 2}, false, 20000ms, t.env, {}, {}};
+        Program prog{t.name, {0, 2}, 0ms, 20000ms, t.env, {}, {}};
         const Outcome help = run_in_scratch(prog, {name, "-h"});
         EXPECT_EQ(help.status, 0) << help.output;
         EXPECT_EQ(help.output.rfind("usage: " + name + " ", 0), 0u) << help.output;

@@ -7,6 +7,7 @@
 #include "line_wake.h"
 #include "pty_pair.h"
 #include "serial_line.h"
+#include "test_bound.h"
 #include "transcript.h"
 
 #include <chrono>
@@ -135,12 +136,13 @@ protected:
         driver->entry(&b);
         return wait(b.status);
     }
+    // The request's final status; fails the test when it does not end
+    // within many of its time-outs.
     static std::uint16_t wait(std::uint16_t& status)
     {
-        std::uint16_t s;
-        while ((s = std::atomic_ref<std::uint16_t>(status).load()) == st_running)
-            std::this_thread::sleep_for(1ms);
-        return s;
+        const auto ended = [&] { return std::atomic_ref<std::uint16_t>(status).load() != st_running; };
+        EXPECT_TRUE(korv::wait_until(ended, 30s)) << "the request never ended";
+        return std::atomic_ref<std::uint16_t>(status).load();
     }
     std::uint16_t init(std::uint16_t index = 0, std::uint16_t ticks = 3)
     {
@@ -357,8 +359,8 @@ TEST_F(DriverTest, RingFlagSetByNakWhileIdle)
     EXPECT_EQ(call(b), 0);
     const std::uint8_t junk_then_nak[] = {0x41, 0x15};
     ASSERT_EQ(serial_write(pty.master(), junk_then_nak, 2, 1000), 0);
-    for (int i = 0; i < 200 && std::atomic_ref<std::uint16_t>(flag).load() == 0; ++i)
-        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(korv::wait_until([&] { return std::atomic_ref<std::uint16_t>(flag).load() != 0; }, 30s))
+        << "the NAK never reached the driver";
     EXPECT_EQ(std::atomic_ref<std::uint16_t>(flag).load(), 1);
     EXPECT_EQ(DriverProbe::timeout_ticks(*driver), 180) << "a registered ring raises the time-out";
     b = {};

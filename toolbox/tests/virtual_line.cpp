@@ -85,6 +85,11 @@ void VirtualLine::write(std::uint8_t c)
 unsigned VirtualLine::wait(int timeout_ms)
 {
     std::unique_lock l(m_);
+    return wait_locked(l, timeout_ms);
+}
+
+unsigned VirtualLine::wait_locked(std::unique_lock<std::mutex>& l, int timeout_ms)
+{
     touched();
     if (!woken_) {
         const std::int64_t now = clock_.ns();

@@ -69,17 +69,19 @@ protected:
     virtual void took() {}
     virtual void blocking() {}
     virtual void unblocked() {}
+    // wait() with m_ held by lock.
+    unsigned wait_locked(std::unique_lock<std::mutex>& lock, int timeout_ms);
 
     VirtualClock& clock_;
     std::mutex m_;
     std::deque<Arrival> arrivals_;  // in order of time
     PlcProtocol* plc_ = nullptr;
+    bool woken_ = false;            // a wake not yet taken by a wait
+    std::condition_variable woke_;  // notified with every wake
 
 private:
     std::vector<std::pair<std::int64_t, std::uint8_t>> written_;
     std::int64_t tx_free_ = 0;      // when the wire takes the next character
-    bool woken_ = false;            // a wake not yet taken by a wait
-    std::condition_variable woke_;
 };
 
 // A driver on a new Line (a VirtualLine or one made from it) over clock,

@@ -24,6 +24,7 @@ unsigned archive_user = ::geteuid();
 namespace {
 
 int connection = -1;
+int reply_timeout_ms = archive::kReplyTimeoutMs;
 
 void disconnect()
 {
@@ -48,7 +49,7 @@ found connect_service()
         return found::foreign;
     }
     char greeting[archive::kGreetingSize];
-    if (files::local_read(connection, greeting, sizeof greeting, archive::kReplyTimeoutMs) != 0 ||
+    if (files::local_read(connection, greeting, sizeof greeting, reply_timeout_ms) != 0 ||
         std::memcmp(greeting, archive::kGreeting, archive::kGreetingSize) != 0) {
         disconnect();
         return found::nothing;
@@ -63,7 +64,7 @@ int call(const archive::Request& request, archive::Reply& reply)
     unsigned char out[archive::kRequestSize], in[archive::kReplySize];
     archive::encode(request, out);
     if (files::local_write(connection, out, sizeof out) != 0 ||
-        files::local_read(connection, in, sizeof in, archive::kReplyTimeoutMs) != 0) {
+        files::local_read(connection, in, sizeof in, reply_timeout_ms) != 0) {
         // A late reply would answer the next request: the connection is spent.
         disconnect();
         return -1;
@@ -158,6 +159,11 @@ int archive_read(float* inputs, int count)
     if (!std::all_of(reply.values, reply.values + n, [](float v) { return std::isfinite(v); })) return -1;
     std::copy_n(reply.values, n, inputs);
     return answer;
+}
+
+void archive_reply_timeout(int ms)
+{
+    reply_timeout_ms = ms > 0 ? ms : archive::kReplyTimeoutMs;
 }
 
 void archive_drop()

@@ -80,3 +80,6 @@ int archive_write(const float* record, int inputs, int outputs);
 int archive_read(float* inputs, int count);
 // Drops the service after a failed call and erases its label.
 void archive_drop();
+// How long a call waits for the service's reply (archive::kReplyTimeoutMs
+// unless set; 0 sets it back). Tests give a service on a busy machine longer.
+void archive_reply_timeout(int ms);

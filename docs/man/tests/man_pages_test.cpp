@@ -2,6 +2,8 @@
 // names must be documented on the page.
 #include <gtest/gtest.h>
 
+#include "test_bound.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -71,8 +73,10 @@ ProgramRun run_program(const fs::path& program, const char* argument)
     }
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (!korv::wait_for_exit(pid, status, std::chrono::seconds(20)))
+        text += std::string("\n[killed: ") + argument + " closed its output but did not end]";
+    else if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
     fs::remove_all(dir);
     return run;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/clock.h"
+#include "test_bound.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ TEST_F(VirtualClock, HandlerGetsEveryTickAndChains) {
 }
 
 TEST(RealClock, SleepsAndDeliversTicks) {
+    // A sleep of 120 ms that never ends is a clock that does not move.
+    korv::set_test_bound(std::chrono::seconds(10));
     clk::use_virtual(false);
     g_first = 0;
     clk::set_tick_handler(first_handler);

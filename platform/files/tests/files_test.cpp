@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 #include "files/files.h"
 #include "files/printer.h"
+#include "test_bound.h"
 
 namespace fs = std::filesystem;
 
@@ -153,14 +153,6 @@ TEST_F(TempDir, SpoolerGetsTheTextAndItsStatusCounts)
 
 // The process pid as the system shows it: its state letter, or 0 when it is
 // gone (reaped).
-char process_state(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
-}
-
 TEST_F(TempDir, APrinterThatDoesNotTakeTheListingIsAFaultInTime)
 {
     files::PrinterStream p;
@@ -170,10 +162,9 @@ TEST_F(TempDir, APrinterThatDoesNotTakeTheListingIsAFaultInTime)
     std::fputs("Rule01:\n", p.stream());
     const int pid = p.spooler();
     EXPECT_FALSE(p.close(100));
-    EXPECT_NE(process_state(pid), 0) << "the spooler was ended, not left to end";
+    EXPECT_NE(korv::process_stat(pid).state, 0) << "the spooler was ended, not left to end";
     char state = 'S';
-    for (int i = 0; i < 1000 && (state = process_state(pid)) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    korv::wait_until([&] { return (state = korv::process_stat(pid).state) == 0; }, std::chrono::seconds(20));
     EXPECT_EQ(state, 0) << "the spooler was not reaped (state " << state << ")";
 
     // One that never reads a long listing: the writing itself is bounded.

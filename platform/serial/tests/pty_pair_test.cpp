@@ -55,9 +55,10 @@ TEST(PtyPair, BytesCrossBothWaysThroughTheLink)
     for (int i = 0; i < 256; ++i)
         all[i] = static_cast<std::uint8_t>(i);
     ASSERT_EQ(serial_write(fd, all.data(), all.size(), 1000), 0);
-    EXPECT_EQ(read_for(pty.master(), all.size(), 2000), all);
+    // Bytes that never come cost the bound; a busy machine only delays them.
+    EXPECT_EQ(read_for(pty.master(), all.size(), 20000), all);
     ASSERT_EQ(serial_write(pty.master(), all.data(), all.size(), 1000), 0);
-    EXPECT_EQ(read_for(fd, all.size(), 2000), all);
+    EXPECT_EQ(read_for(fd, all.size(), 20000), all);
     EXPECT_EQ(serial_drain(fd, 1000), 0);
 
     serial_close(fd);

@@ -1,5 +1,7 @@
 #include "run_program.h"
 
+#include "test_bound.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -58,10 +60,13 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     if (rc != 0)
         return r;
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    // Only a program that hangs takes this long; it is then killed.
+    const bool ended = korv::wait_for_exit(pid, wstatus, std::chrono::seconds(60));
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     r.out = read_file(out);
     r.err = read_file(err);
+    if (!ended)
+        r.err += "\n[killed: " + program + " did not end]";
     return r;
 }
 

@@ -25,6 +25,7 @@
 #include "clock/clock.h"
 #include "files/archive_protocol.h"
 #include "files/local_socket.h"
+#include "test_bound.h"
 
 namespace fs = std::filesystem;
 
@@ -350,11 +351,9 @@ TEST(ArchiveProgram, ListensInTheRuntimeDirectoryForItsOwnerAlone)
     }
     // The program's own start: the socket appears, or the test gives up.
     int fd = -1;
-    for (int i = 0; i < 500 && fd < 0; ++i) {
-        fd = files::local_connect(socket.c_str());
-        if (fd < 0) ::usleep(10000);
-    }
-    ASSERT_GE(fd, 0) << "no socket at " << socket;
+    ASSERT_TRUE(korv::wait_until([&] { return (fd = files::local_connect(socket.c_str())) >= 0; },
+                                 std::chrono::seconds(20)))
+        << "no socket at " << socket;
     struct stat st{};
     ASSERT_EQ(::lstat(socket.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -366,7 +365,7 @@ TEST(ArchiveProgram, ListensInTheRuntimeDirectoryForItsOwnerAlone)
     files::local_close(fd);
     ::kill(pid, SIGTERM);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(korv::wait_for_exit(pid, status, std::chrono::seconds(20))) << "it did not end on SIGTERM";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(fs::exists(socket));
     EXPECT_NE(text_of(log).find("connected"), std::string::npos);

@@ -2,6 +2,7 @@
 #include "line_config.h"
 #include "pty_pair.h"
 #include "serial_line.h"
+#include "test_bound.h"
 #include "transcript.h"
 
 #include <cstdlib>
@@ -112,12 +113,17 @@ ToolRun plclink(const std::vector<std::string>& args, const std::string& device)
     ::close(out[1]);
     ::close(err[1]);
     auto out_text = std::async(std::launch::async, drain, out[0]);
+    auto err_text = std::async(std::launch::async, drain, err[0]);
     ToolRun r;
-    r.err = drain(err[0]);
-    r.out = out_text.get();
     int status = 0;
-    if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        r.exit = WEXITSTATUS(status);
+    // Many of the link's time-outs: only a plclink that hangs takes that long.
+    if (rc == 0) {
+        EXPECT_TRUE(korv::wait_for_exit(pid, status, std::chrono::seconds(30))) << "plclink never ended";
+        if (WIFEXITED(status))
+            r.exit = WEXITSTATUS(status);
+    }
+    r.err = err_text.get();
+    r.out = out_text.get();
     unsetenv("REVE_COM1");
     return r;
 }

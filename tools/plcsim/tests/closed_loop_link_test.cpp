@@ -51,8 +51,7 @@ std::vector<float> fpl_eval(const std::vector<Sample>& samples)
 
 TEST(ClosedLoopLink, BlockOutputsAreFplEvalOfTheInputsReadWithThem)
 {
-    if (!SimulatedLink::driver_built())
-        GTEST_SKIP() << "REVE.ZIV is not built";
+    REQUIRE_LINK_DRIVER();
     SimOptions o;
     o.load = "assets/projects/SMALL.FPL";
     o.plant = "assets/plants/SMALL-heating.plant";
@@ -60,7 +59,7 @@ TEST(ClosedLoopLink, BlockOutputsAreFplEvalOfTheInputsReadWithThem)
     SimulatedLink link;
     std::string error;
     ASSERT_TRUE(link.start(o, error)) << error;
-    ASSERT_EQ(link.load(6), 0);
+    ASSERT_EQ(link.load(link_timeout), 0);
     // Inputs 0 and 1 in words 2-5, output 0 in words 22-23: one read; reads
     // until the loop has shown ten states (at most 500).
     std::vector<Sample> samples;

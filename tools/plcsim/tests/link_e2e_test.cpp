@@ -1,8 +1,10 @@
 // The real link library and REVE.ZIV against the simulator on a
 // pseudo-terminal: every request the workbench uses and the edge cases of the
 // protocol. Every test also asks the simulator whether the driver ever broke
-// the protocol.
+// the protocol. The driver waits for the simulator as long as for a PLC.
 #include "link_harness.h"
+#include "test_bound.h"
+#include "virtual_link.h"
 
 #include <chrono>
 #include <cmath>
@@ -13,25 +15,25 @@
 
 namespace {
 
-// About 0.33 s: short, yet far above a pseudo-terminal's turnaround.
-constexpr std::uint16_t short_timeout = 6;
+using namespace std::chrono_literals;
+
+// What a test waits at most for a request to end: its time-out many times.
+constexpr auto request_bound = 10 * link_timeout_ms;
 
 class LinkE2E : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!SimulatedLink::driver_built())
-            GTEST_SKIP() << "REVE.ZIV is not built";
+        REQUIRE_LINK_DRIVER();
     }
     // Starts a PLC with options and loads the driver against it.
-    void plc(SimOptions o = {}, std::vector<BlockSpec> blocks = {{block_db, 16, 12}, {block_dx, 7, 200}})
+    void plc(SimOptions o = {}, std::uint16_t timeout = link_timeout)
     {
         o.inputs_enabled = false;
-        for (const BlockSpec& b : blocks)
-            o.blocks.push_back(b);
+        o.blocks.insert(o.blocks.begin(), {{block_db, 16, 12}, {block_dx, 7, 200}});
         std::string error;
         ASSERT_TRUE(link_.start(o, error)) << error;
-        ASSERT_EQ(link_.load(short_timeout), 0);
+        ASSERT_EQ(link_.load(timeout), 0);
     }
     void TearDown() override
     {
@@ -136,9 +138,10 @@ TEST_F(LinkE2E, FaultsGiveTheirStatusAndTheNextRequestWorks)
         {fault(Fault::nak, 0), 802},
         {fault(Fault::junk, 1), 65530},
         {fault(Fault::code, 0, 0x14), 788},
+        // Well inside the time-out.
         {fault(Fault::slow, 0, 30), 0},
-        // Later than the link waits: the late answer must not hit the next request.
-        {fault(Fault::slow, 0, 400), 65535},
+        // Three time-outs late: the late answer must not hit the next request.
+        {fault(Fault::slow, 0, 3 * int(link_timeout_ms.count())), 65535},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.status);
@@ -148,29 +151,21 @@ TEST_F(LinkE2E, FaultsGiveTheirStatusAndTheNextRequestWorks)
         o.faults = {k.f};
         std::string error;
         ASSERT_TRUE(link.start(o, error)) << error;
-        ASSERT_EQ(link.load(short_timeout), 0);
+        ASSERT_EQ(link.load(link_timeout), 0);
         std::uint16_t v = 0;
         EXPECT_EQ(db_readw(130, 0, &v), k.status);
-        EXPECT_EQ(db_readw(130, 0, &v), 0) << "the next request, at once";
+        // The simulator tells a new request from the rest of a broken one by
+        // the pause before it (a few milliseconds), timed when it reads the
+        // line: one that a busy machine keeps from reading would see no pause
+        // at all. So it reads all first, then the pause is well beyond that.
+        // (The fault matrix, on virtual time, sends the next request at once.)
+        EXPECT_TRUE(korv::wait_until([&] { return link.unread() == 0; }, request_bound)) << "the simulator stopped reading";
+        std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(db_readw(130, 0, &v), 0) << "the next request";
         EXPECT_EQ(link.sim().violations(), 0u);
         link.stop();
     }
     plc(); // for TearDown
-}
-
-TEST_F(LinkE2E, BusyWhileARequestRuns)
-{
-    SimOptions o;
-    o.faults = {fault(Fault::slow, 0, 100)};
-    plc(o);
-    std::uint16_t first = 0, second = 0, words = 1;
-    std::uint8_t buf[2], buf2[2];
-    ASSERT_EQ(db_read_as(130, 0, words, buf, &first), 0);
-    ASSERT_EQ(db_read_as(130, 0, words, buf2, &second), 0);
-    EXPECT_EQ(second, 2048);
-    for (int i = 0; i < 200 && __atomic_load_n(&first, __ATOMIC_ACQUIRE) == 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(first, 0);
 }
 
 TEST_F(LinkE2E, MultiplexerSelectsAndForgetsTheSystemParameters)
@@ -199,7 +194,7 @@ TEST_F(LinkE2E, MultiplexerEchoingAnotherChannelOrNone)
         o.faults = {fault(kind, 0)};
         std::string error;
         ASSERT_TRUE(link.start(o, error)) << error;
-        ASSERT_EQ(link.load(short_timeout), 0);
+        ASSERT_EQ(link.load(link_timeout), 0);
         EXPECT_EQ(init_pg_mux(5), 2049);
         EXPECT_EQ(init_pg_mux(5), 0);
         EXPECT_EQ(link.sim().protocol().channel(), 5);
@@ -222,7 +217,7 @@ TEST_F(LinkE2E, EveryCpuRow)
             o.blocks = {{block_db, 16, 300}};
             std::string error;
             ASSERT_TRUE(link.start(o, error)) << error;
-            ASSERT_EQ(link.load(short_timeout), 0);
+            ASSERT_EQ(link.load(link_timeout), 0);
             char text[32] = {};
             ASSERT_EQ(ag_info(text), 0);
             EXPECT_EQ(std::string(text, 4), "2310");
@@ -275,8 +270,8 @@ std::uint16_t raw(std::uint8_t function, std::uint8_t area, std::uint8_t type, s
     pb.buffer = buffer;
     __atomic_store_n(&status, std::uint16_t(1), __ATOMIC_RELEASE);
     toolbox_ptr.entry(&pb);
-    for (int i = 0; i < 1000 && __atomic_load_n(&status, __ATOMIC_ACQUIRE) == 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(korv::wait_until([] { return __atomic_load_n(&status, __ATOMIC_ACQUIRE) != 1; }, request_bound))
+        << "request " << int(function) << " never ended";
     if (length_after)
         *length_after = pb.length;
     return status;
@@ -300,7 +295,7 @@ TEST_F(LinkE2E, ByteAreasCarryFillersOnWordCpus)
         o.cpu = k.cpu;
         std::string error;
         ASSERT_TRUE(link.start(o, error)) << error;
-        ASSERT_EQ(link.load(short_timeout), 0);
+        ASSERT_EQ(link.load(link_timeout), 0);
         std::uint8_t out[3] = {0x21, 0x10, 0x43};
         ASSERT_EQ(raw(8, k.area, 0, 0, 3, 3, out), 0);
         const PlcMemory& m = link.sim().memory();
@@ -380,7 +375,7 @@ TEST_F(LinkE2E, FuzzyBlockIsPreparedAndItsInputsMove)
     o.inputs_enabled = true;
     std::string error;
     ASSERT_TRUE(link_.start(o, error)) << error;
-    ASSERT_EQ(link_.load(short_timeout), 0);
+    ASSERT_EQ(link_.load(link_timeout), 0);
     // Status word, then the header: counts and name all zero, marker 5A A5.
     std::uint8_t head[18] = {};
     std::uint16_t words = 9;
@@ -397,11 +392,13 @@ TEST_F(LinkE2E, FuzzyBlockIsPreparedAndItsInputsMove)
         return kg_decode(std::uint32_t(kg[4 * k]) << 24 | kg[4 * k + 1] << 16 | kg[4 * k + 2] << 8 | kg[4 * k + 3]);
     };
     EXPECT_NEAR(std::fmod(value(1) - value(0) + 100.0, 100.0), 10.0, 1e-3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // The simulator writes new inputs every 100 ms.
     std::uint8_t later[4] = {};
-    words = 2;
-    ASSERT_EQ(db_read(130, 2, &words, later), 0);
-    EXPECT_NE(0, std::memcmp(later, kg, 4));
+    const auto moved = [&] {
+        words = 2;
+        return db_read(130, 2, &words, later) == 0 && std::memcmp(later, kg, 4) != 0;
+    };
+    EXPECT_TRUE(korv::wait_until(moved, request_bound)) << "input 0 never moved";
 }
 
 TEST_F(LinkE2E, HungUpLineIsOpenedAgainAtTheNextRequest)
@@ -425,16 +422,38 @@ TEST_F(LinkE2E, HungUpLineIsOpenedAgainAtTheNextRequest)
     again.detach_line();
 }
 
-TEST_F(LinkE2E, LineRateAnswerLongerThanTheLinksSilence)
+namespace {
+
+// 0x0208 takes 1000 bytes in one memory request: more than a second on the
+// line, during which the link rightly says nothing.
+template <class Link>
+void read_a_long_answer(Link& link)
 {
-    // 0x0208 takes 1000 bytes in one memory request: more than a second on
-    // the line, during which the link rightly says nothing.
     SimOptions o;
+    o.inputs_enabled = false;
     o.line_rate = true;
     o.cpu = 0x0208;
-    plc(o);
+    std::string error;
+    ASSERT_TRUE(link.start(o, error)) << error;
+    ASSERT_EQ(link.load(link_timeout), 0);
     std::vector<std::uint8_t> buf(1000);
     std::uint16_t words = 500;
     EXPECT_EQ(db_read(130, 0, &words, buf.data()), 0);
     EXPECT_EQ(words, 500);
+    EXPECT_EQ(link.sim().violations(), 0u);
+}
+
+} // namespace
+
+// The same on virtual time, where the line time shows.
+TEST(VirtualLinkLineRate, AnswerLongerThanTheLinksSilence)
+{
+    VirtualLink link;
+    read_a_long_answer(link);
+    EXPECT_GT(link.clock().ns(), std::chrono::nanoseconds(1s).count()) << "the answer was not that long";
+}
+
+TEST_F(LinkE2E, LineRateAnswerLongerThanTheLinksSilence)
+{
+    read_a_long_answer(link_);
 }

@@ -6,11 +6,32 @@
 #include "pty_pair.h"
 #include "simulator.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
+
+// The link's own reply time-out, as the library sets it up: 36 ticks, about
+// 2 s. Tests that wait for the simulator give it that long, as the driver
+// gives a PLC; only a machine stalled that long could fail them.
+inline constexpr std::uint16_t link_timeout = 36;
+inline constexpr std::chrono::milliseconds link_timeout_ms{2000};
+
+// In a test that needs the driver (its body or SetUp): a build that was to
+// make REVE.ZIV and did not fails the test; only a build without the driver
+// at all skips it.
+#define REQUIRE_LINK_DRIVER()                                                                   \
+    do {                                                                                        \
+        if (!SimulatedLink::driver_built()) {                                                   \
+            if (SimulatedLink::driver_in_build)                                                 \
+                FAIL() << "the build makes REVE.ZIV, but " << SimulatedLink::driver_dir()      \
+                       << " holds none";                                                        \
+            GTEST_SKIP() << "this build makes no REVE.ZIV";                                    \
+        }                                                                                       \
+    } while (0)
 
 class SimulatedLink {
 public:
@@ -44,6 +65,8 @@ public:
         return bin ? bin : "build/bin";
     }
     static bool driver_built() { return std::filesystem::exists(driver_dir() + "/REVE.ZIV"); }
+    // Whether this build makes REVE.ZIV at all.
+    static constexpr bool driver_in_build = KORV_DRIVER_IN_BUILD;
 
     // Loads the driver on interface 1, reaching the simulator through REVE_COM1.
     std::uint16_t load(std::uint16_t timeout_ticks)
@@ -75,6 +98,12 @@ public:
     }
 
     Simulator& sim() { return *sim_; }
+    // Characters the driver has sent that the simulator has not read yet.
+    int unread() const
+    {
+        int n = 0;
+        return ioctl(pty_.master(), FIONREAD, &n) == 0 ? n : -1;
+    }
 
 private:
     std::unique_ptr<Simulator> sim_;

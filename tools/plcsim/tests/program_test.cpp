@@ -2,12 +2,15 @@
 // through it, a loud protocol violation, a clean end on SIGTERM.
 #include "line_config.h"
 #include "serial_line.h"
+#include "test_bound.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -56,33 +59,50 @@ pid_t spawn(std::vector<std::string> args, int& out_fd, const std::string& err_f
     return pid;
 }
 
-// The line plcsim prints first, its pseudo-terminal; closes out.
-std::string slave_path(int out)
-{
-    char buf[256] = {};
-    std::size_t n = 0;
-    for (int i = 0; i < 100 && (n == 0 || buf[n - 1] != '\n'); ++i) {
-        const ssize_t r = read(out, buf + n, sizeof buf - 1 - n);
-        if (r <= 0)
-            break;
-        n += std::size_t(r);
-    }
-    close(out);
-    return std::string(buf, n ? n - 1 : 0);
-}
+// What a process or the simulator must do at most this long: only one that
+// hangs ever takes it.
+constexpr auto bound = std::chrono::seconds(20);
 
 std::vector<std::uint8_t> read_some(int fd, std::size_t want)
 {
     std::vector<std::uint8_t> got;
-    for (int i = 0; i < 40 && got.size() < want; ++i) {
-        if (!(serial_wait(fd, 50) & wait_line))
-            continue;
-        std::uint8_t b[64];
-        std::size_t n = 0;
-        serial_read(fd, b, sizeof b, n);
-        got.insert(got.end(), b, b + n);
-    }
+    korv::wait_until(
+        [&] {
+            std::uint8_t b[64];
+            std::size_t n = 0;
+            if (serial_wait(fd, 50) & wait_line)
+                serial_read(fd, b, sizeof b, n);
+            got.insert(got.end(), b, b + n);
+            return got.size() >= want;
+        },
+        bound);
     return got;
+}
+
+// The line plcsim prints first, its pseudo-terminal, without its newline
+// (what came, when none came in time); closes out.
+std::string slave_path(int out)
+{
+    std::string text;
+    korv::wait_until(
+        [&] {
+            pollfd p = {out, POLLIN, 0};
+            char c;
+            if (poll(&p, 1, 50) > 0 && read(out, &c, 1) == 1)
+                text += c;
+            return !text.empty() && text.back() == '\n';
+        },
+        bound);
+    close(out);
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -107,19 +127,20 @@ TEST(PlcsimProgram, ServesThroughItsLinkAndReportsViolations)
     EXPECT_EQ(read_some(fd, 2), (std::vector<std::uint8_t>{0x10, 0x06}));
     const std::uint8_t wrong = 0x77;
     ASSERT_EQ(serial_write(fd, &wrong, 1, 1000), 0);
-    usleep(100000); // no answer is due; let the report be written
+    // No answer is due: the report shows that it was taken.
+    EXPECT_TRUE(korv::wait_until([&] { return file_text(err).find("protocol violation") != std::string::npos; }, bound))
+        << "no report of the violation";
     serial_close(fd);
 
     kill(pid, SIGTERM);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(korv::wait_for_exit(pid, status, bound)) << "plcsim did not end on SIGTERM";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3); // it saw a violation
     struct stat st;
     EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link outlived plcsim";
     for (const std::string& file : {err, log}) {
-        std::ifstream in(file);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = file_text(file);
         EXPECT_NE(text.find("protocol violation"), std::string::npos) << file;
         EXPECT_NE(text.find("at character 1: expected a function byte, got 0x77"), std::string::npos) << text;
     }
@@ -146,12 +167,11 @@ TEST(PlcsimProgram, BadArgumentsExitWithUsage)
         const std::string err = "/tmp/korv_plcsim_args_" + std::to_string(getpid());
         const pid_t pid = spawn(args, out, err);
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(korv::wait_for_exit(pid, status, bound)) << "plcsim " << args[0] << " did not end";
         close(out);
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), expected) << args[0];
-        std::ifstream in(err);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = file_text(err);
         EXPECT_NE(text.find("plcsim: "), std::string::npos) << text;
         std::remove(err.c_str());
     }
@@ -172,15 +192,10 @@ TEST(PlcsimProgram, ALogThatCannotBeWrittenEndsTheRunAndIsNotLeft)
     const std::uint8_t junk = 0x77;
     ASSERT_EQ(serial_write(fd, &junk, 1, 1000), 0);
     int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 500 && (done = waitpid(pid, &status, WNOHANG)) == 0; ++i)
-        usleep(10000);
+    const bool ended = korv::wait_for_exit(pid, status, bound);
     serial_close(fd);
-    if (done == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (!ended)
         FAIL() << "plcsim went on without its log";
-    }
     // (Its message is cut short by the same limit.)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -1,8 +1,11 @@
 // Every fault the simulated PLC can inject, at every character of every
 // dialogue of a data-block read and write: the request ends with the fault's
 // status, nothing lands past the caller's buffer, the workbench shows the
-// status's text, and the next request works. A send of the fuzzy system
-// broken off after its first write leaves the block's status word at 0.
+// status's text, and the next request works. The matrix runs the driver's
+// engine on virtual time, so that its time-outs cost nothing and a busy
+// machine cannot turn a slow answer into a missing one. A send of the fuzzy
+// system broken off after its first write, through REVE.ZIV on a
+// pseudo-terminal, leaves the block's status word at 0.
 #include "link_harness.h"
 #include "link_settings.h"
 #include "link_setup.h"
@@ -11,6 +14,7 @@
 #include "plc_transfer.h"
 #include "project.h"
 #include "scripted_messages.h"
+#include "virtual_link.h"
 #include "workbench_link_test.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +23,9 @@
 
 namespace {
 
-// 110 to 165 ms: short, yet far above a pseudo-terminal's turnaround.
-constexpr std::uint16_t short_timeout = 3;
+// The link's own reply time-out (link_timeout), about 2 s, is far beyond the
+// time after which the PLC takes a dialogue for abandoned: the next request
+// starts afresh on its side too.
 constexpr std::uint8_t fuzzy_db = 130;
 constexpr std::uint16_t first_word = 40;
 
@@ -43,8 +48,9 @@ const FaultKind kinds[] = {
     {"code15", Fault::code, 0x15, 789, "USART fault\non the PLC side"},
     {"code10", Fault::code, 0x10, 0, nullptr},
     {"code01", Fault::code, 0x01, 769, "DMA interface\nin the PLC unknown"},
+    // Well inside the time-out, and later than the link waits.
     {"slow20", Fault::slow, 20, 0, nullptr},
-    {"slow400", Fault::slow, 400, 65535, timeout_text},
+    {"slow3000", Fault::slow, 3000, 65535, timeout_text},
 };
 
 enum class Op { read, write };
@@ -57,21 +63,16 @@ struct Outcome {
 
 class FaultMatrix : public ::testing::TestWithParam<std::tuple<Op, int>> {
 protected:
-    void SetUp() override
-    {
-        if (!SimulatedLink::driver_built())
-            GTEST_SKIP() << "REVE.ZIV is not built";
-        set_core_messages(&msgs_);
-    }
+    void SetUp() override { set_core_messages(&msgs_); }
     void TearDown() override { set_core_messages(nullptr); }
 
     // One request with the fault from character at of dialogue d on, on a
-    // freshly loaded driver.
+    // freshly set-up driver.
     Outcome run(Op op, const FaultKind& k, unsigned d, unsigned at)
     {
         SCOPED_TRACE(testing::Message() << k.name << " in dialogue " << d << " at character " << at);
         Outcome out;
-        SimulatedLink link;
+        VirtualLink link;
         SimOptions o;
         o.inputs_enabled = false;
         Fault f;
@@ -82,7 +83,7 @@ protected:
         o.faults = {f};
         std::string error;
         EXPECT_TRUE(link.start(o, error)) << error;
-        EXPECT_EQ(link.load(short_timeout), 0);
+        EXPECT_EQ(link.load(link_timeout), 0);
 
         // DLE, ETX and a doubled DLE among the data; guard bytes behind.
         std::uint8_t buf[8 + 8];
@@ -166,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Link, FaultMatrix,
 
 // ---- a send broken off ----
 
-class BrokenSend : public WorkbenchLinkTest {
+// Silence and a NAK from the PLC; each kind a test of its own, since every
+// silent dialogue costs the link's whole time-out.
+class BrokenSend : public WorkbenchLinkTest, public testing::WithParamInterface<int> {
 protected:
     static void small_project()
     {
@@ -196,7 +199,7 @@ protected:
         o.faults = {f};
         std::string error;
         EXPECT_TRUE(link.start(o, error)) << error;
-        EXPECT_EQ(link.load(short_timeout), 0);
+        EXPECT_EQ(link.load(link_timeout), 0);
         EXPECT_EQ(unload_tool(), 0);  // the workbench loads it itself
         {
             std::lock_guard<std::mutex> g(link.sim().lock());
@@ -233,33 +236,35 @@ protected:
 
 };
 
-TEST_F(BrokenSend, StatusWordStaysZeroAfterTheFirstWrite)
+TEST_P(BrokenSend, StatusWordStaysZeroAfterTheFirstWrite)
 {
-    for (const FaultKind& k : {kinds[0], kinds[1]}) {
-        bool written = false;
-        // From the send's own layout probe on: opening the link probes first
-        // (system parameters, block information, probe word) and says nothing.
-        unsigned d = 4;
-        for (;; ++d) {
-            SCOPED_TRACE(testing::Message() << k.name << " from dialogue " << d);
-            std::uint16_t word = 0;
-            const int r = send(k, d, word);
-            if (r < 0) {
-                EXPECT_EQ(word, 0xFFFF) << "a complete send";
-                break;
-            }
-            // Until the first write the word keeps what it held.
-            if (word == 0)
-                written = true;
-            else
-                EXPECT_FALSE(written) << "status word " << word << " after the first write";
-            EXPECT_TRUE(word == 0 || word == 0x5555) << word;
-            if (HasFailure() || d > 40)
-                break;
+    const FaultKind& k = kinds[GetParam()];
+    bool written = false;
+    // From the send's own layout probe on: opening the link probes first
+    // (system parameters, block information, probe word) and says nothing.
+    unsigned d = 4;
+    for (;; ++d) {
+        SCOPED_TRACE(testing::Message() << k.name << " from dialogue " << d);
+        std::uint16_t word = 0;
+        const int r = send(k, d, word);
+        if (r < 0) {
+            EXPECT_EQ(word, 0xFFFF) << "a complete send";
+            break;
         }
-        EXPECT_TRUE(written);
-        EXPECT_GT(d, 14u);
+        // Until the first write the word keeps what it held.
+        if (word == 0)
+            written = true;
+        else
+            EXPECT_FALSE(written) << "status word " << word << " after the first write";
+        EXPECT_TRUE(word == 0 || word == 0x5555) << word;
+        if (HasFailure() || d > 40)
+            break;
     }
+    EXPECT_TRUE(written);
+    EXPECT_GT(d, 14u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Link, BrokenSend, testing::Values(0, 1),
+                         [](const auto& info) { return std::string(kinds[info.param].name); });
 
 } // namespace

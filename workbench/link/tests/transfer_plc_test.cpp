@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr std::uint16_t short_timeout = 6;
 constexpr std::uint16_t pattern = 0xEEEE;
 
 // Three inputs, one output, twelve rules, all changed.
@@ -78,7 +77,7 @@ protected:
         ASSERT_TRUE(link_.start(o, error)) << error;
         // The harness points REVE_COM1 at the line; the workbench loads the
         // driver itself.
-        ASSERT_EQ(link_.load(short_timeout), 0);
+        ASSERT_EQ(link_.load(link_timeout), 0);
         ASSERT_EQ(unload_tool(), 0);
         const int layout = words > probe_word ? 0 : 1;
         for (std::uint16_t w = offs[layout][offs_header] + 8; w < words; ++w)
@@ -199,7 +198,7 @@ TEST_F(TransferPlc, AProjectTheSimulatorLoadedIsTheSameSystem)
     o.load = "assets/projects/SMALL.FPL";
     std::string error;
     ASSERT_TRUE(link_.start(o, error)) << error;
-    ASSERT_EQ(link_.load(short_timeout), 0);
+    ASSERT_EQ(link_.load(link_timeout), 0);
     ASSERT_EQ(unload_tool(), 0);
     ASSERT_EQ(read_fpl("assets/projects/SMALL.FPL"), 0);
     set_name(prj.projname, sizeof prj.projname, "SMALL.FPL");

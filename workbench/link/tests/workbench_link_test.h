@@ -15,8 +15,7 @@ class WorkbenchLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!SimulatedLink::driver_built())
-            GTEST_SKIP() << "REVE.ZIV is not built";
+        REQUIRE_LINK_DRIVER();
         SSIM = {};
         OpenFlg = IntFlg = CommFlg = 0;
         link_tool_dir = std::filesystem::absolute(SimulatedLink::driver_dir()).string();

@@ -67,13 +67,12 @@ TEST_F(LinkOptionsTest, BlockNameIsStoredAndShownInItsNormalForm)
 
 TEST_F(LinkOptionsTest, TestShowsThePlcStatusAndKeepsTheFormOpen)
 {
-    if (!SimulatedLink::driver_built())
-        GTEST_SKIP() << "REVE.ZIV is not built";
+    REQUIRE_LINK_DRIVER();
     SimOptions o;
     o.inputs_enabled = false;
     std::string error;
     ASSERT_TRUE(link_.start(o, error)) << error;
-    ASSERT_EQ(link_.load(6), 0);  // points REVE_COM1 at the line
+    ASSERT_EQ(link_.load(link_timeout), 0);  // points REVE_COM1 at the line
     ASSERT_EQ(unload_tool(), 0);
     link_tool_dir = std::filesystem::absolute(SimulatedLink::driver_dir()).string();
     EXPECT_EQ(run("key t\nwait 10\nkey Enter\n"), 13);
@@ -101,7 +100,7 @@ protected:
         o.blocks.push_back({block_db, 130, words});
         std::string error;
         ASSERT_TRUE(link_.start(o, error)) << error;
-        ASSERT_EQ(link_.load(6), 0);
+        ASSERT_EQ(link_.load(link_timeout), 0);
         ASSERT_EQ(unload_tool(), 0);
         link_tool_dir = std::filesystem::absolute(SimulatedLink::driver_dir()).string();
         SSIM = {};
@@ -115,8 +114,7 @@ protected:
 
 TEST_F(LinkSessionTest, TransferCompareChangeAndLoadBack)
 {
-    if (!SimulatedLink::driver_built())
-        GTEST_SKIP() << "REVE.ZIV is not built";
+    REQUIRE_LINK_DRIVER();
     plc(1300);
     // Transfer; Compare; a rule cell changed; Compare again; Load from the PLC.
     run("key t\nwait 10\nkey f\nkey c\nwait 2100\nkey Tab\nkey Enter\nkey Down\nkey Enter\nwait 10\n"

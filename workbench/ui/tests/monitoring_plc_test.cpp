@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "clock/clock.h"
 #include "diagram.h"
@@ -18,6 +17,7 @@
 #include "plc_numbers.h"
 #include "project.h"
 #include "screen_layout.h"
+#include "test_bound.h"
 #include "timer_tick.h"
 #include "ui_fixture.h"
 #include "workbench_fixture.h"  // RecordedMessages
@@ -28,7 +28,7 @@ class MonitoringPlcTest : public UiTest {
 protected:
     void SetUp() override
     {
-        if (!SimulatedLink::driver_built()) GTEST_SKIP() << "REVE.ZIV is not built";
+        REQUIRE_LINK_DRIVER();
         SSIM = {};
         OpenFlg = IntFlg = CommFlg = 0;
         ANZ_TICKS = 0;
@@ -45,7 +45,7 @@ protected:
         o.blocks.push_back({block_db, 130, 1600});
         std::string error;
         ASSERT_TRUE(link_.start(o, error)) << error;
-        ASSERT_EQ(link_.load(6), 0);  // points REVE_COM1 at the line
+        ASSERT_EQ(link_.load(link_timeout), 0);  // points REVE_COM1 at the line
         ASSERT_EQ(unload_tool(), 0);
     }
     void TearDown() override
@@ -70,7 +70,8 @@ protected:
         m.set_data_word(*m.block(block_db, 130), static_cast<std::uint16_t>(3 + 2 * k), static_cast<std::uint16_t>(b[2] << 8 | b[3]));
     }
 
-    // Waits (at most two seconds) until the block has run two cycles more.
+    // Waits until the block has run two cycles more; false when it has not
+    // within a bound that only a stopped simulator reaches.
     bool cycles_run()
     {
         auto time = [this] {
@@ -78,9 +79,8 @@ protected:
             return link_.sim().cycle().time_ms();
         };
         const std::int64_t from = time();
-        for (int i = 0; i < 200 && time() < from + 2 * link_.sim().cycle().cycle_ms(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return time() >= from + 2 * link_.sim().cycle().cycle_ms();
+        return korv::wait_until([&] { return time() >= from + 2 * link_.sim().cycle().cycle_ms(); },
+                                std::chrono::seconds(20));
     }
 
     RecordedMessages messages_;
@@ -144,6 +144,9 @@ TEST_F(MonitoringPlcTest, ShowsThePlcsOutputsAndMarksADesignItComputesDifferentl
 
 TEST_F(MonitoringPlcTest, ALostLinkEndsTheScreen)
 {
+    // Nothing answers whatever the time-out: the workbench loads the driver
+    // with a short one.
+    timeout_var = 6;
     link_.detach_line();
     start("wait 2000\nkey Esc\n");
     layout_init();

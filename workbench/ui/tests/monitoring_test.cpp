@@ -27,12 +27,14 @@
 #include "monitoring_parts.h"
 #include "project.h"
 #include "screen_layout.h"
+#include "test_bound.h"
 #include "timer_tick.h"
 #include "ui_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class MonitoringTest : public UiTest {
 protected:
@@ -338,12 +340,32 @@ TEST_F(MonitoringTest, NumberFormatFollowsTheRange)
     }
 }
 
+// Whether a socket listens at path, as the kernel's table of local sockets
+// says: its file comes before a service takes calls on it, and a connection
+// made to find out would be a call of its own.
+bool listens(const std::string& path)
+{
+    constexpr unsigned long accepting = 0x10000;  // __SO_ACCEPTCON
+    std::ifstream table("/proc/net/unix");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string slot, refs, protocol, flags, type, state, inode, name;
+        if (fields >> slot >> refs >> protocol >> flags >> type >> state >> inode >> name && name == path &&
+            (std::stoul(flags, nullptr, 16) & accepting))
+            return true;
+    }
+    return false;
+}
+
 // The archive service as its own process on a socket in a fresh directory.
+// The workbench gives it ten times its usual reply time-out: a service that
+// answers is then never taken for a mute one on a busy machine.
 class ArchiveTest : public MonitoringTest {
 protected:
     void SetUp() override
     {
         MonitoringTest::SetUp();
+        archive_reply_timeout(10 * archive::kReplyTimeoutMs);
         dir_ = fs::temp_directory_path() / ("korv-archive-" + std::to_string(getpid()));
         fs::create_directories(dir_);
         socket_ = (dir_ / "archive.sock").string();
@@ -352,6 +374,7 @@ protected:
     {
         stop_service();
         fs::remove_all(dir_);
+        archive_reply_timeout(0);
         MonitoringTest::TearDown();
     }
 
@@ -371,18 +394,15 @@ protected:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        // Ready once it takes a connection: the socket's file comes before it listens.
-        int probe = -1;
-        for (int i = 0; i < 500 && (probe = files::local_connect(socket_.c_str())) < 0; ++i) usleep(10000);
-        ASSERT_GE(probe, 0) << "the service never listened";
-        files::local_close(probe);
+        ASSERT_TRUE(korv::wait_until([&] { return listens(socket_); }, 20s)) << "the service never listened";
         setenv("KORVALIN_ARCHIVE", socket_.c_str(), 1);
     }
     void stop_service()
     {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        int status = 0;
+        EXPECT_TRUE(korv::wait_for_exit(pid_, status, 20s)) << "the service did not end on SIGTERM";
         pid_ = -1;
     }
     std::vector<std::string> lines(const fs::path& file)
@@ -562,8 +582,7 @@ TEST_F(ArchiveTest, AServiceOfAnotherUserIsALinkFault)
             unsigned char in[archive::kRequestSize];
             _exit(files::local_read(fd, in, sizeof in, 5000) == 0 ? 1 : 0);  // 1: it was asked something
         }
-        for (int i = 0; i < 500 && !fs::exists(socket_); ++i) usleep(10000);
-        ASSERT_TRUE(fs::exists(socket_));
+        ASSERT_TRUE(korv::wait_until([&] { return listens(socket_); }, 20s)) << "the foreign service never listened";
     } else {
         ours = std::make_unique<FakeService>(socket_, archive::kGreeting, archive::ARCHIVE, false);
         archive_user = geteuid() + 1;
@@ -575,7 +594,7 @@ TEST_F(ArchiveTest, AServiceOfAnotherUserIsALinkFault)
     archive_user = geteuid();
     if (child > 0) {
         int status = 0;
-        waitpid(child, &status, 0);
+        ASSERT_TRUE(korv::wait_for_exit(child, status, 20s)) << "the foreign service was never called";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the foreign service was asked something";
     } else {
         EXPECT_TRUE(ours->finish().empty());
