@@ -39,7 +39,7 @@ working_mode() { click 157 8; click 240 29; }
 command_mode() { click 157 8; click 260 51; }
 # Notes in began when the operation started.
 execute() { click 60 8; xdotool mousemove 92 119; began=$(date +%s.%N); xdotool click 1; }
-exit_item() { click 18 8; click 45 99; }
+exit_item() { click 18 8; click 45 123; }
 answer() { sleep 0.5; xdotool key Return; sleep 0.5; }
 
 start_station() {
